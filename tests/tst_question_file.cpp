@@ -1,0 +1,345 @@
+#include "core/question_file.h"
+#include "core/quiz.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+#include <sys/stat.h>
+
+// Each question as one line "text|option1|option2|option3|option4|index", so
+// that a whole result compares in one QCOMPARE.
+static QStringList rows(const QList<Question> &questions)
+{
+    QStringList out;
+    for (const Question &q : questions)
+        out << QStringList{q.text, q.options[0], q.options[1], q.options[2], q.options[3],
+                           QString::number(q.correct_index)}
+                   .join(u'|');
+    return out;
+}
+
+static const QByteArray header = "question\ta\tb\tc\td\tanswer\n";
+
+class TestQuestionFile : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void option_number_data();
+    void option_number();
+    void parse_data();
+    void parse();
+    void parse_in_pieces();
+    void file_system_data();
+    void file_system();
+    void folder_with_missing_parents();
+    void never_writes_the_file();
+
+private:
+    QString folder() const { return home->path() + "/Documents/Velnor"; }
+    QString path() const { return folder() + "/questions.tsv"; }
+    void write(const QString &file, const QByteArray &bytes);
+
+    std::optional<QTemporaryDir> home;
+    QByteArray saved_home;
+};
+
+void TestQuestionFile::init()
+{
+    saved_home = qgetenv("HOME");
+    home.emplace();
+    QVERIFY(home->isValid());
+    qputenv("HOME", QFile::encodeName(home->path()));
+}
+
+void TestQuestionFile::cleanup()
+{
+    qputenv("HOME", saved_home);
+    home.reset();
+}
+
+void TestQuestionFile::write(const QString &file, const QByteArray &bytes)
+{
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.write(bytes), bytes.size());
+}
+
+void TestQuestionFile::option_number_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("expected"); // 0: the row is skipped
+
+    QTest::newRow("plain") << "2" << 2;
+    QTest::newRow("one") << "1" << 1;
+    QTest::newRow("four") << "4" << 4;
+    QTest::newRow("spaces around") << "  2 " << 2;
+    QTest::newRow("no-break spaces") << u"\u00A02\u00A0"_s << 2;
+    QTest::newRow("ideographic spaces") << u"\u30002\u3000"_s << 2;
+    QTest::newRow("control white space") << u"\u000B\u000C\u001C2\u001F\u0085"_s << 2;
+    QTest::newRow("line and paragraph separators") << u"\u20282\u2029"_s << 2;
+    QTest::newRow("plus sign") << "+2" << 2;
+    QTest::newRow("leading zeros") << "0002" << 2;
+    QTest::newRow("underscore between digits") << "0_2" << 2;
+    QTest::newRow("fullwidth two") << u"\uFF12"_s << 2;
+    QTest::newRow("arabic-indic two") << u"\u0662"_s << 2;
+    QTest::newRow("mixed scripts") << u"0\uFF10\u06602"_s << 2;
+    QTest::newRow("digit outside the BMP") << u"\U0001D7D0"_s << 2;
+    QTest::newRow("many leading zeros") << QString(100, u'0') + "3" << 3;
+
+    QTest::newRow("zero") << "0" << 0;
+    QTest::newRow("five") << "5" << 0;
+    QTest::newRow("ten") << "1_0" << 0;
+    QTest::newRow("minus two") << "-2" << 0;
+    QTest::newRow("minus zero") << "-0" << 0;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("only spaces") << "   " << 0;
+    QTest::newRow("sign alone") << "+" << 0;
+    QTest::newRow("decimal fraction") << "2.0" << 0;
+    QTest::newRow("word") << "two" << 0;
+    QTest::newRow("space after sign") << "+ 2" << 0;
+    QTest::newRow("space inside") << "2 2" << 0;
+    QTest::newRow("leading underscore") << "_2" << 0;
+    QTest::newRow("trailing underscore") << "2_" << 0;
+    QTest::newRow("double underscore") << "0__2" << 0;
+    QTest::newRow("superscript two") << u"\u00B2"_s << 0;
+    QTest::newRow("subscript two") << u"\u2082"_s << 0;
+    QTest::newRow("circled two") << u"\u2461"_s << 0;
+    QTest::newRow("zero width space first") << u"\u200B2"_s << 0;
+    QTest::newRow("BOM first") << u"\uFEFF2"_s << 0;
+    QTest::newRow("minus sign character") << u"\u22122"_s << 0;
+    QTest::newRow("fullwidth plus") << u"\uFF0B2"_s << 0;
+    QTest::newRow("hex prefix") << "0x2" << 0;
+    QTest::newRow("exponent") << "2e0" << 0;
+    QTest::newRow("twenty digits") << "12345678901234567890" << 0;
+    QTest::newRow("2^32 + 2") << "4294967298" << 0;
+    QTest::newRow("2^64 + 2") << "18446744073709551618" << 0;
+    QTest::newRow("large negative") << "-18446744073709551614" << 0;
+    QTest::newRow("huge") << "1" + QString(5000, u'0') + "2" << 0;
+}
+
+void TestQuestionFile::option_number()
+{
+    QFETCH(QString, field);
+    QFETCH(int, expected);
+    QCOMPARE(parse_option_number(field).value_or(0), expected);
+}
+
+void TestQuestionFile::parse_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("expected"); // empty: no usable row
+
+    const QByteArray q1 = "Q1\ta\tb\tc\td\t1";
+    const QByteArray q2 = "Q2\te\tf\tg\th\t4";
+    const QStringList both{"Q1|a|b|c|d|0", "Q2|e|f|g|h|3"};
+
+    QTest::newRow("empty file") << QByteArray() << QStringList();
+    QTest::newRow("header only") << header << QStringList();
+    QTest::newRow("header without line end") << QByteArray("question") << QStringList();
+    QTest::newRow("LF") << header + q1 + "\n" + q2 + "\n" << both;
+    QTest::newRow("CR LF") << "h\r\n" + q1 + "\r\n" + q2 + "\r\n" << both;
+    QTest::newRow("CR") << "h\r" + q1 + "\r" + q2 + "\r" << both;
+    QTest::newRow("mixed line ends, no final one") << "h\r" + q1 + "\r\n" + q2 << both;
+    QTest::newRow("CR CR LF ends two lines") << "h\r\r\n" + q1 + "\r\r\n" + q2 << both;
+    QTest::newRow("no header: first row lost") << q1 + "\n" + q2 + "\n" << QStringList{both[1]};
+    QTest::newRow("empty first line is the header") << "\n" + q1 + "\n" << QStringList{both[0]};
+    QTest::newRow("blank lines between rows") << header + "\n\n" + q1 + "\n\r\n\r" + q2 << both;
+    QTest::newRow("line of spaces") << header + "     \n" + q1 << QStringList{both[0]};
+    QTest::newRow("every row malformed")
+        << header + "a\tb\tc\td\te\n" + "a\tb\tc\td\te\t0\n" + "a\tb\tc\td\te\tx\n"
+        << QStringList();
+    QTest::newRow("malformed rows skipped, rest kept")
+        << header + "a\tb\n" + q1 + "\n" + "a\tb\tc\td\te\t5\n" + q2 << both;
+    QTest::newRow("extra columns ignored")
+        << header + "Q\ta\tb\tc\td\t2\textra\t\tmore" << QStringList{"Q|a|b|c|d|1"};
+    QTest::newRow("all texts empty") << header + "\t\t\t\t\t1" << QStringList{"|||||0"};
+    QTest::newRow("spaces kept") << header + " Q \t a\tb \t c \t\t 3 "
+                                 << QStringList{" Q | a|b | c ||2"};
+    QTest::newRow("duplicates all load") << header + q1 + "\n" + q1 + "\n"
+                                         << QStringList{both[0], both[0]};
+    QTest::newRow("NUL kept") << header + QByteArray("Q\0x\ta\tb\tc\td\t1", 13)
+                              << QStringList{QStringView(u"Q\0x|a|b|c|d|0", 13).toString()};
+    QTest::newRow("other breaks stay in the line")
+        << header + "Q\x0B\x0C\x1C\x1D\x1E\xC2\x85\xE2\x80\xA8\xE2\x80\xA9" "x\ta\tb\tc\td\t1"
+        << QStringList{u"Q\u000B\u000C\u001C\u001D\u001E\u0085\u2028\u2029x|a|b|c|d|0"_s};
+    QTest::newRow("BOM at file start") << "\xEF\xBB\xBFh\n" + q1 << QStringList{both[0]};
+    QTest::newRow("BOM at row start kept") << header + "\xEF\xBB\xBFQ\ta\tb\tc\td\t1"
+                                           << QStringList{u"\uFEFFQ|a|b|c|d|0"_s};
+    QTest::newRow("non-ASCII texts")
+        << header + "Was ist \xC3\xA4?\t\xE4\xB8\xAD\t\xD0\xB6\t\xF0\x9F\x98\x80\t\xD8\xB3\t\xEF\xBC\x92"
+        << QStringList{u"Was ist \u00E4?|\u4E2D|\u0436|\U0001F600|\u0633|1"_s};
+
+    // One bad sequence anywhere spoils the whole file, never a mixture.
+    const QByteArray good = header + q1 + "\n" + q2 + "\n";
+    QTest::newRow("bad byte near the end") << good + "Q3\t\xFF\tb\tc\td\t1\n" << QStringList();
+    QTest::newRow("bad byte after the last row") << good + "\xFE" << QStringList();
+    QTest::newRow("bad byte in the header") << "he\xE9" "der\n" + q1 << QStringList();
+    QTest::newRow("bad byte in a skipped row") << good + "x\x80y\n" << QStringList();
+    QTest::newRow("overlong slash") << good + "\xC0\xAF" << QStringList();
+    QTest::newRow("overlong three bytes") << good + "\xE0\x80\xAF" << QStringList();
+    QTest::newRow("encoded surrogate") << good + "\xED\xA0\x80" << QStringList();
+    QTest::newRow("above U+10FFFF") << good + "\xF4\x90\x80\x80" << QStringList();
+    QTest::newRow("stray continuation byte") << good + "a\x80" << QStringList();
+    QTest::newRow("cut off at the end") << good + "Q3\ta\tb\tc\td\t1\xE2\x82" << QStringList();
+    QTest::newRow("cut off before a line end") << header + "\xE2\x82\n" + q1 << QStringList();
+    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFEh\0\n\0", 6) << QStringList();
+    QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\0h\0\n", 6) << QStringList();
+    QTest::newRow("Latin-1 text") << header + "Caf\xE9\ta\tb\tc\td\t1" << QStringList();
+}
+
+void TestQuestionFile::parse()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, expected);
+    QCOMPARE(rows(parse_questions(bytes)), expected);
+}
+
+// The loader reads in chunks, so lines, CR LF pairs and multi-byte sequences
+// are cut at arbitrary places; every cut must give the same result.
+void TestQuestionFile::parse_in_pieces()
+{
+    const QByteArray bytes = "\xEF\xBB\xBFh\xC3\xA9\r\n"
+                             "Q\xE2\x80\xA6\tA\tB\tC\tD\t\xEF\xBC\x92\r"
+                             "\r\n"
+                             "\xF0\x9F\x98\x80\t1\t2\t3\t4\t+1\r"
+                             "x\ty\tz\tw\tv\t4";
+    const QStringList expected = rows(parse_questions(bytes));
+    QCOMPARE(expected, (QStringList{u"Q\u2026|A|B|C|D|1"_s, u"\U0001F600|1|2|3|4|0"_s,
+                                    "x|y|z|w|v|3"}));
+
+    for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
+        QuestionParser parser;
+        QVERIFY(parser.feed(QByteArrayView(bytes).first(cut)));
+        QVERIFY(parser.feed(QByteArrayView(bytes).sliced(cut)));
+        QCOMPARE(rows(parser.finish()), expected);
+    }
+    QuestionParser bytewise;
+    for (char c : bytes)
+        QVERIFY(bytewise.feed(QByteArrayView(&c, 1)));
+    QCOMPARE(rows(bytewise.finish()), expected);
+
+    QuestionParser truncated;
+    truncated.feed(bytes.first(bytes.size() - 1) + "\xE2");
+    QVERIFY(truncated.finish().isEmpty());
+}
+
+enum class Setup {
+    Nothing,
+    ValidFile,
+    EmptyFile,
+    DirectoryAtPath,
+    FileAtFolder,
+    FileAtDocuments,
+    DanglingLink,
+    LinkToValidFile,
+    Fifo,
+    LinkToDevZero,
+};
+
+void TestQuestionFile::file_system_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<bool>("from_file");
+
+    QTest::newRow("no file") << Setup::Nothing << false;
+    QTest::newRow("valid file") << Setup::ValidFile << true;
+    QTest::newRow("empty file") << Setup::EmptyFile << false;
+    QTest::newRow("directory at the path") << Setup::DirectoryAtPath << false;
+    QTest::newRow("file where the folder should be") << Setup::FileAtFolder << false;
+    QTest::newRow("file where Documents should be") << Setup::FileAtDocuments << false;
+    QTest::newRow("dangling link") << Setup::DanglingLink << false;
+    QTest::newRow("link to a valid file") << Setup::LinkToValidFile << true;
+    QTest::newRow("FIFO") << Setup::Fifo << false;
+    QTest::newRow("link to /dev/zero") << Setup::LinkToDevZero << false;
+}
+
+void TestQuestionFile::file_system()
+{
+    QFETCH(Setup, setup);
+    QFETCH(bool, from_file);
+
+    const QByteArray valid = header + "From the file\ta\tb\tc\td\t2\n";
+    const QString home_path = home->path();
+    const bool folder_expected = setup != Setup::FileAtFolder && setup != Setup::FileAtDocuments;
+    switch (setup) {
+    case Setup::Nothing:
+        break;
+    case Setup::ValidFile:
+    case Setup::EmptyFile:
+        QVERIFY(QDir().mkpath(folder()));
+        write(path(), setup == Setup::ValidFile ? valid : QByteArray());
+        break;
+    case Setup::DirectoryAtPath:
+        QVERIFY(QDir().mkpath(path()));
+        break;
+    case Setup::FileAtFolder:
+        QVERIFY(QDir().mkpath(home_path + "/Documents"));
+        write(folder(), valid);
+        break;
+    case Setup::FileAtDocuments:
+        write(home_path + "/Documents", valid);
+        break;
+    case Setup::DanglingLink:
+        QVERIFY(QDir().mkpath(folder()));
+        QVERIFY(QFile::link(home_path + "/missing.tsv", path()));
+        break;
+    case Setup::LinkToValidFile:
+        QVERIFY(QDir().mkpath(folder()));
+        write(home_path + "/elsewhere.tsv", valid);
+        QVERIFY(QFile::link(home_path + "/elsewhere.tsv", path()));
+        break;
+    case Setup::Fifo:
+        QVERIFY(QDir().mkpath(folder()));
+        QCOMPARE(mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+        break;
+    case Setup::LinkToDevZero:
+        QVERIFY(QDir().mkpath(folder()));
+        QVERIFY(QFile::link("/dev/zero", path()));
+        break;
+    }
+
+    const QString expected_path = folder_expected ? path() : QString();
+    QCOMPARE(questions_file(), expected_path);
+    const QStringList loaded = rows(load_questions_from_file());
+    QCOMPARE(loaded, from_file ? QStringList{"From the file|a|b|c|d|1"} : rows(default_questions()));
+    QCOMPARE(QFileInfo(folder()).isDir(), folder_expected);
+}
+
+void TestQuestionFile::folder_with_missing_parents()
+{
+    const QString deep = home->path() + "/not/yet/there";
+    qputenv("HOME", QFile::encodeName(deep));
+    QCOMPARE(questions_file(), deep + "/Documents/Velnor/questions.tsv");
+    QVERIFY(QFileInfo(deep + "/Documents/Velnor").isDir());
+    QVERIFY(!QFileInfo::exists(deep + "/Documents/Velnor/questions.tsv"));
+    // A second start finds the folder there and is content with it.
+    QCOMPARE(questions_file(), deep + "/Documents/Velnor/questions.tsv");
+    QCOMPARE(rows(load_questions_from_file()), rows(default_questions()));
+}
+
+void TestQuestionFile::never_writes_the_file()
+{
+    QVERIFY(QDir().mkpath(folder()));
+    const QByteArray bytes = header + "Q\ta\tb\tc\td\t1\n";
+    write(path(), bytes);
+    QFile::setPermissions(path(), QFile::ReadOwner | QFile::ReadGroup);
+    const QDateTime before = QFileInfo(path()).lastModified();
+    QCOMPARE(load_questions_from_file().size(), 1);
+    QFile in(path());
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QCOMPARE(in.readAll(), bytes);
+    QCOMPARE(QFileInfo(path()).lastModified(), before);
+    QCOMPARE(QDir(folder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList{"questions.tsv"});
+}
+
+QTEST_GUILESS_MAIN(TestQuestionFile)
+#include "tst_question_file.moc"
