@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/quiz.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class WrappedText;
+
+// The program's one window: the question, its four options, the three buttons,
+// the feedback and score line, and the status line at the bottom.
+//
+// load_question() and finish_quiz() paint whole screens; the three handlers
+// change the quiz and then call one of them, except on_check(), which writes
+// its own texts.
+class Velnor : public QWidget {
+    Q_OBJECT
+
+public:
+    Velnor();
+
+    void load_question();
+    void finish_quiz();
+
+    void on_check();
+    void on_next();
+    void on_reset();
+
+    Quiz quiz;
+    WrappedText *lbl_question;
+    // Ids 0 to 3 are the options; checkedId() is -1 while none is picked.
+    QButtonGroup *var_choice;
+    std::array<QRadioButton *, 4> rb_options;
+    QPushButton *btn_check;
+    QPushButton *btn_next;
+    QPushButton *btn_reset;
+    QLabel *lbl_feedback;
+    QLabel *lbl_score;
+    QLabel *status;
+
+private:
+    QString score_text(const char *label) const;
+    void clear_choice();
+    void focus_options();
+};
