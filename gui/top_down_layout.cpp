@@ -67,16 +67,18 @@ void TopDownLayout::setGeometry(const QRect &rect)
 
     const int bottom = area.y() + area.height();
     int y = area.y();
+    bool room_left = true;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const Row &row = rows.at(i);
         y += row.margins.top();
         int height = row.item->sizeHint().height() + (i == stretch_row ? spare : 0);
         height = std::min(height, bottom - y - row.margins.bottom());
+        // Once one row is left without height, so is every row below it.
+        room_left = room_left && height > 0;
         QWidget *widget = row.item->widget();
-        const bool fits = height > 0;
-        if (widget && widget->isHidden() == fits)
-            widget->setVisible(fits);
-        if (!fits)
+        if (widget && widget->isHidden() == room_left)
+            widget->setVisible(room_left);
+        if (!room_left)
             continue;
         row.item->setGeometry(QRect(area.x() + row.margins.left(), y,
                                     area.width() - row.margins.left() - row.margins.right(),

@@ -1,0 +1,505 @@
+#include "core/quiz.h"
+#include "gui/main_window.h"
+#include "gui/wrapped_text.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray header = "question\ta\tb\tc\td\tanswer\n";
+
+// What an option shows: its text with the mnemonic escape undone.
+QString shown(const QAbstractButton *button)
+{
+    return QString(button->text()).replace(u"&&"_s, u"&"_s);
+}
+
+// The whole screen in one line, so a table row states it at a glance:
+// question | options | options enabled | checked | buttons | feedback | score | status
+QString screen(const Velnor &w)
+{
+    QStringList options;
+    bool enabled = true;
+    for (const QRadioButton *option : w.rb_options) {
+        options << shown(option);
+        enabled = enabled && option->isEnabled();
+    }
+    const QString buttons = QString(w.btn_check->isEnabled() ? "C" : "-")
+                            + (w.btn_next->isEnabled() ? "N" : "-")
+                            + (w.btn_reset->isEnabled() ? "R" : "-");
+    return QStringList{w.lbl_question->text(),
+                       options.join(u','),
+                       enabled ? "enabled" : "disabled",
+                       QString::number(w.var_choice->checkedId()),
+                       buttons,
+                       w.lbl_feedback->text(),
+                       w.lbl_score->text(),
+                       w.status->text()}
+        .join(u'|');
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void screens_data();
+    void screens();
+    void window();
+    void layout_numbers();
+    void fonts();
+    void question_wraps_at_660();
+    void gives_way_from_the_bottom_data();
+    void gives_way_from_the_bottom();
+    void keeps_its_size();
+    void texts_shown_as_they_stand();
+    void question_file_untouched();
+
+private:
+    void write_questions(const QByteArray &rows);
+    QString file_path() const { return home->path() + "/Documents/Velnor/questions.tsv"; }
+
+    std::optional<QTemporaryDir> home;
+    QByteArray saved_home;
+};
+
+void TestMainWindow::init()
+{
+    saved_home = qgetenv("HOME");
+    home.emplace();
+    QVERIFY(home->isValid());
+    qputenv("HOME", QFile::encodeName(home->path()));
+}
+
+void TestMainWindow::cleanup()
+{
+    qputenv("HOME", saved_home);
+    home.reset();
+}
+
+void TestMainWindow::write_questions(const QByteArray &rows)
+{
+    QVERIFY(QDir().mkpath(home->path() + "/Documents/Velnor"));
+    QFile file(file_path());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(header + rows);
+}
+
+void TestMainWindow::screens_data()
+{
+    QTest::addColumn<QByteArray>("file"); // empty: the built-in questions
+    // Space-separated: pN picks option N, c checks, n goes next, r restarts.
+    QTest::addColumn<QString>("actions");
+    QTest::addColumn<QString>("expected");
+
+    const QString first = "What is 2 + 2?|1,2,3,4|enabled|-1|C-R||Score: 0 / 3|Question 1 of 3.";
+    const QString prompt = "What is 2 + 2?|1,2,3,4|enabled|%1|C-R|Please select an option."
+                           "|Score: 0 / 3|No option selected.";
+    QTest::newRow("first screen") << QByteArray() << "" << first;
+    QTest::newRow("check with nothing picked") << QByteArray() << "c" << prompt.arg(-1);
+    QTest::newRow("check with nothing picked, twice") << QByteArray() << "c c" << prompt.arg(-1);
+    QTest::newRow("picking keeps the prompt") << QByteArray() << "c p1" << prompt.arg(1);
+    QTest::newRow("picking another moves the mark")
+        << QByteArray() << "p1 p2"
+        << "What is 2 + 2?|1,2,3,4|enabled|2|C-R||Score: 0 / 3|Question 1 of 3.";
+    QTest::newRow("right answer")
+        << QByteArray() << "p3 c"
+        << u"What is 2 + 2?|1,2,3,4|disabled|3|-NR|\u2705 Correct!|Score: 1 / 3|Correct answer."_s;
+    QTest::newRow("wrong answer")
+        << QByteArray() << "p0 c"
+        << u"What is 2 + 2?|1,2,3,4|disabled|0|-NR|\u274C Wrong.|Score: 0 / 3|Wrong answer."_s;
+    QTest::newRow("double check counts once")
+        << QByteArray() << "p3 c c"
+        << u"What is 2 + 2?|1,2,3,4|disabled|3|-NR|\u2705 Correct!|Score: 1 / 3|Correct answer."_s;
+    QTest::newRow("no second answer after a wrong one")
+        << QByteArray() << "p0 c p3 c"
+        << u"What is 2 + 2?|1,2,3,4|disabled|0|-NR|\u274C Wrong.|Score: 0 / 3|Wrong answer."_s;
+    QTest::newRow("next question")
+        << QByteArray() << "p3 c n"
+        << u"Python is\u2026|A snake,A programming language,A dance,A car|enabled|-1|C-R|"
+           "|Score: 1 / 3|Question 2 of 3."_s;
+    QTest::newRow("all right to the end")
+        << QByteArray() << "p3 c n p1 c n p1 c n"
+        << "Quiz finished.|,,,|disabled|1|--R|Well done! You reached the end."
+           "|Final Score: 3 / 3|Quiz completed.";
+    QTest::newRow("mixed answers to the end")
+        << QByteArray() << "p0 c n p1 c n p2 c n"
+        << "Quiz finished.|,,,|disabled|2|--R|Well done! You reached the end."
+           "|Final Score: 1 / 3|Quiz completed.";
+    QTest::newRow("restart while asking") << QByteArray() << "c p2 r" << first;
+    QTest::newRow("restart after an answer") << QByteArray() << "p3 c r" << first;
+    QTest::newRow("restart on the end screen")
+        << QByteArray() << "p3 c n p1 c n p1 c n r" << first;
+    QTest::newRow("restart then play on")
+        << QByteArray() << "p3 c n r p2 c"
+        << u"What is 2 + 2?|1,2,3,4|disabled|2|-NR|\u274C Wrong.|Score: 0 / 3|Wrong answer."_s;
+
+    const QByteArray one = "Only\ta\tb\tc\td\t2\n";
+    QTest::newRow("one question, right")
+        << one << "p1 c n"
+        << "Quiz finished.|,,,|disabled|1|--R|Well done! You reached the end."
+           "|Final Score: 1 / 1|Quiz completed.";
+    QTest::newRow("one question, wrong")
+        << one << "p0 c n"
+        << "Quiz finished.|,,,|disabled|0|--R|Well done! You reached the end."
+           "|Final Score: 0 / 1|Quiz completed.";
+    QTest::newRow("empty options can be picked")
+        << QByteArray("\t\t\t\t\t4\n") << "p3 c"
+        << u"|,,,|disabled|3|-NR|\u2705 Correct!|Score: 1 / 1|Correct answer."_s;
+}
+
+void TestMainWindow::screens()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, actions);
+    QFETCH(QString, expected);
+
+    if (!file.isEmpty())
+        write_questions(file);
+    Velnor w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (const QString &action : actions.split(u' ', Qt::SkipEmptyParts)) {
+        if (action.startsWith(u'p'))
+            w.rb_options[action.mid(1).toInt()]->click();
+        else if (action == u"c")
+            w.btn_check->click();
+        else if (action == u"n")
+            w.btn_next->click();
+        else if (action == u"r")
+            w.btn_reset->click();
+        else
+            QFAIL(qPrintable("unknown action " + action));
+    }
+    QCOMPARE(screen(w), expected);
+    QVERIFY(w.quiz.score <= w.quiz.questions.size());
+}
+
+void TestMainWindow::window()
+{
+    Velnor w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.windowTitle(), QString("Velnor"));
+    QCOMPARE(w.size(), QSize(720, 420));
+    QCOMPARE(w.minimumSize(), QSize(0, 0));
+    QCOMPARE(w.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    QVERIFY(w.windowIcon().isNull());
+    QVERIFY(!w.findChild<QMenuBar *>());
+    QVERIFY(!w.findChild<QStatusBar *>());
+    QVERIFY(QFileInfo(home->path() + "/Documents/Velnor").isDir());
+    QCOMPARE(w.var_choice->buttons().size(), 4);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(w.var_choice->id(w.rb_options[i]), i);
+    QVERIFY(w.var_choice->exclusive());
+}
+
+void TestMainWindow::layout_numbers()
+{
+    Velnor w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    auto *main = w.findChild<QWidget *>("main");
+    auto *header = w.findChild<QWidget *>("header");
+    auto *q_frame = w.findChild<QGroupBox *>("q_frame");
+    auto *options_frame = w.findChild<QGroupBox *>("options_frame");
+    auto *bar = w.findChild<QWidget *>("bar");
+    auto *info = w.findChild<QWidget *>("info_frame");
+    QVERIFY(main && header && q_frame && options_frame && bar && info);
+    QCOMPARE(q_frame->title(), QString("Question"));
+    QCOMPARE(options_frame->title(), QString("Options"));
+
+    QCOMPARE(main->geometry().topLeft(), QPoint(16, 16));
+    QCOMPARE(main->width(), 720 - 32);
+    QCOMPARE(header->geometry().top(), 0);
+    QCOMPARE(q_frame->geometry().top(), header->geometry().bottom() + 1 + 8);
+    QCOMPARE(options_frame->geometry().top(), q_frame->geometry().bottom() + 1 + 10);
+    QCOMPARE(bar->geometry().top(), options_frame->geometry().bottom() + 1 + 10);
+    QCOMPARE(info->geometry().top(), bar->geometry().bottom() + 1 + 14);
+    for (QWidget *row : {header, static_cast<QWidget *>(q_frame),
+                         static_cast<QWidget *>(options_frame), bar, info}) {
+        QCOMPARE(row->x(), 0);
+        QCOMPARE(row->width(), main->width());
+        QCOMPARE(row->height(), row->sizeHint().height());
+    }
+    auto *title = header->findChild<QLabel *>();
+    QCOMPARE(title->text(), QString("Velnor"));
+    QCOMPARE(title->geometry().topLeft(), QPoint(0, 0));
+    QCOMPARE(title->size(), title->sizeHint());
+
+    // 8 px of padding inside the frames, 4 and 2 px around each option.
+    const QRect q_inside = q_frame->contentsRect();
+    QCOMPARE(w.lbl_question->geometry(),
+             QRect(q_inside.x() + 8, q_inside.y() + 8, q_inside.width() - 16,
+                   w.lbl_question->sizeHint().height()));
+    QCOMPARE(q_inside.bottom() - w.lbl_question->geometry().bottom(), 8);
+    const QRect o_inside = options_frame->contentsRect();
+    int y = o_inside.y() + 8;
+    for (QRadioButton *option : w.rb_options) {
+        y += 2;
+        QCOMPARE(option->geometry(), QRect(o_inside.x() + 12, y, o_inside.width() - 24,
+                                           option->sizeHint().height()));
+        y += option->height() + 2;
+    }
+    QCOMPARE(o_inside.bottom() + 1 - y, 8);
+
+    // Three equal buttons, 4 px from each side of their cells.
+    QCOMPARE(w.btn_check->x(), 4);
+    QCOMPARE(w.btn_next->x(), w.btn_check->geometry().right() + 1 + 8);
+    QCOMPARE(w.btn_reset->x(), w.btn_next->geometry().right() + 1 + 8);
+    QCOMPARE(w.btn_reset->geometry().right() + 1, bar->width() - 4);
+    for (int width : {720, 500, 1000, 301}) {
+        w.resize(width, 420);
+        QCoreApplication::processEvents();
+        const int check = w.btn_check->width();
+        QVERIFY2(std::abs(check - w.btn_next->width()) <= 1 && std::abs(check - w.btn_reset->width()) <= 1,
+                 qPrintable(QString::number(width)));
+    }
+    w.resize(720, 420);
+    QCoreApplication::processEvents();
+    // The natural width of a button is that of 14 zeros, whatever its text.
+    const int zeros = w.btn_check->fontMetrics().horizontalAdvance(QString(14, u'0'));
+    QVERIFY(bar->sizeHint().width() >= 3 * zeros + 3 * 8);
+    QVERIFY(bar->sizeHint().width() < 3 * zeros + 3 * 8 + 3 * 40);
+
+    // Feedback at the left of its three quarters, score at the right edge.
+    w.rb_options[3]->click();
+    w.btn_check->click();
+    QCoreApplication::processEvents();
+    QCOMPARE(w.lbl_feedback->x(), 0);
+    QCOMPARE(w.lbl_score->geometry().right() + 1, info->width());
+    QVERIFY(w.lbl_score->x() >= info->width() * 3 / 4);
+
+    // The status line: 10 px from the sides, 6 px from the bottom.
+    QCOMPARE(w.status->geometry(),
+             QRect(10, 420 - 6 - w.status->sizeHint().height(), 700, w.status->sizeHint().height()));
+    QVERIFY(w.status->y() - (main->y() + info->geometry().bottom() + 1) >= 16);
+    QCOMPARE(w.status->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+}
+
+void TestMainWindow::fonts()
+{
+    Velnor w;
+    auto *title = w.findChild<QWidget *>("header")->findChild<QLabel *>();
+    QCOMPARE(title->font().family(), QString("Arial"));
+    QCOMPARE(title->font().pointSize(), 14);
+    QVERIFY(title->font().bold());
+    QCOMPARE(w.lbl_question->font().family(), QString("Arial"));
+    QCOMPARE(w.lbl_question->font().pointSize(), 12);
+    QVERIFY(!w.lbl_question->font().bold());
+    // fontconfig stands Liberation Sans, with Arial's metrics, in for Arial.
+    const QString resolved = QFontInfo(w.lbl_question->font()).family();
+    QVERIFY2(resolved == "Arial" || resolved == "Liberation Sans", qPrintable(resolved));
+    QCOMPARE(QFontInfo(title->font()).family(), resolved);
+}
+
+void TestMainWindow::question_wraps_at_660()
+{
+    const QByteArray long_question =
+        "Which of the following statements about the water cycle is correct, considering "
+        "evaporation, condensation, precipitation and the collection of water in oceans, lakes "
+        "and underground reservoirs over long periods of time?";
+    write_questions(long_question + "\ta\tb\tc\td\t1\n");
+    Velnor w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.lbl_question->text(), QString(long_question));
+    QCOMPARE(w.lbl_question->line_width(), 660);
+    const QStringList lines = w.lbl_question->lines();
+    QVERIFY(lines.size() >= 2);
+    QCOMPARE(lines.join(QString()), QString(long_question));
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        QVERIFY(lines[i].endsWith(u' '));
+
+    auto *q_frame = w.findChild<QWidget *>("q_frame");
+    auto *options_frame = w.findChild<QWidget *>("options_frame");
+    const int frame_height = q_frame->height();
+    QVERIFY(frame_height > w.lbl_question->fontMetrics().height() * lines.size());
+    // The options move down with the taller frame.
+    QCOMPARE(options_frame->y(), q_frame->geometry().bottom() + 1 + 10);
+    for (int width : {400, 720, 1300}) {
+        w.resize(width, 420);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.lbl_question->lines(), lines);
+        QCOMPARE(q_frame->height(), frame_height);
+        QCOMPARE(w.lbl_question->width(), q_frame->contentsRect().width() - 16);
+    }
+}
+
+void TestMainWindow::gives_way_from_the_bottom_data()
+{
+    // How much height is missing, named by the widget that should give way:
+    // "status" takes away all of the status line's share (its 6 px margin
+    // included), "info_frame/2" additionally half of the feedback row, and so on
+    // upwards through bar, options, q_frame and header.
+    QTest::addColumn<QString>("short_by");
+    // The rows of main from the top, then the status line: "1" whole, "c" cut, "-" hidden.
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("room for all") << "" << "11111 1";
+    QTest::newRow("status cut") << "status/2" << "11111 c";
+    QTest::newRow("status hidden") << "status" << "11111 -";
+    QTest::newRow("feedback row cut") << "info_frame/2" << "1111c -";
+    QTest::newRow("feedback row hidden") << "info_frame" << "1111- -";
+    QTest::newRow("buttons cut") << "bar/2" << "111c- -";
+    QTest::newRow("buttons hidden") << "bar" << "111-- -";
+    QTest::newRow("options cut") << "options_frame/2" << "11c-- -";
+    QTest::newRow("question frame cut") << "q_frame/2" << "1c--- -";
+    QTest::newRow("header alone") << "q_frame" << "1---- -";
+    QTest::newRow("nothing left") << "header" << "----- -";
+}
+
+void TestMainWindow::gives_way_from_the_bottom()
+{
+    QFETCH(QString, short_by);
+    QFETCH(QString, expected);
+
+    Velnor w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *main = w.findChild<QWidget *>("main");
+    const QList<QWidget *> rows{w.findChild<QWidget *>("header"), w.findChild<QWidget *>("q_frame"),
+                                w.findChild<QWidget *>("options_frame"),
+                                w.findChild<QWidget *>("bar"), w.findChild<QWidget *>("info_frame")};
+    const int natural = 16 + main->sizeHint().height() + 16 + w.status->sizeHint().height() + 6;
+    QCOMPARE(natural, 420 - (w.status->y() - (main->y() + rows[4]->geometry().bottom() + 1 + 16)));
+
+    // Margins above and below each, from the bottom of the window upwards.
+    struct Share {
+        QWidget *widget;
+        int above, below;
+    };
+    const QList<Share> shares{{w.status, 0, 6}, {rows[4], 4, 0}, {rows[3], 10, 10},
+                              {rows[2], 0, 0},  {rows[1], 0, 10}, {rows[0], 0, 8}};
+    int missing = 0;
+    if (!short_by.isEmpty()) {
+        const QString name = short_by.section(u'/', 0, 0);
+        for (const Share &share : shares) {
+            const int height = share.widget->sizeHint().height();
+            if (share.widget->objectName() == name || (name == "status" && share.widget == w.status)) {
+                missing += short_by.endsWith("/2") ? share.below + height / 2
+                                                   : share.below + height + share.above;
+                break;
+            }
+            missing += share.below + height + share.above;
+        }
+    }
+    w.resize(720, natural - missing);
+    QCoreApplication::processEvents();
+
+    auto state = [](QWidget *widget) {
+        if (!widget->isVisible())
+            return u'-';
+        return widget->height() == widget->sizeHint().height() ? u'1' : u'c';
+    };
+    QString seen;
+    for (QWidget *row : rows)
+        seen += state(row);
+    seen += u' ';
+    seen += state(w.status);
+    QCOMPARE(seen, expected);
+    if (w.status->isVisible())
+        QCOMPARE(w.status->geometry().bottom() + 1, w.height() - 6);
+    QCOMPARE(w.size(), QSize(720, natural - missing));
+}
+
+void TestMainWindow::keeps_its_size()
+{
+    const QByteArray long_text = QByteArray("word ").repeated(400);
+    write_questions("Short\ta\tb\tc\td\t1\n" + long_text + "\t" + QByteArray(3000, 'x')
+                    + "\tb\tc\td\t1\n");
+    Velnor w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.size(), QSize(720, 420));
+    w.rb_options[0]->click();
+    w.btn_check->click();
+    w.btn_next->click();
+    QCoreApplication::processEvents();
+    QCOMPARE(w.lbl_question->text(), QString(long_text));
+    QCOMPARE(w.size(), QSize(720, 420));
+    QCOMPARE(w.minimumSize(), QSize(0, 0));
+    // The long option stays on one line, cut at the button's right edge.
+    QCOMPARE(w.rb_options[0]->height(), w.rb_options[1]->height());
+    QVERIFY(w.rb_options[0]->geometry().right() < 720);
+    // With far more text than room, the status line is the first to go.
+    QVERIFY(!w.status->isVisible());
+    w.resize(300, 200);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.size(), QSize(300, 200));
+    w.btn_reset->click();
+    QCoreApplication::processEvents();
+    QCOMPARE(w.size(), QSize(300, 200));
+}
+
+void TestMainWindow::texts_shown_as_they_stand()
+{
+    write_questions("<b>bold?</b>\tFish & Chips\t&Alt\t<i>x</i>\t&&\t1\n");
+    Velnor w;
+    QCOMPARE(w.lbl_question->text(), QString("<b>bold?</b>"));
+    QCOMPARE(w.lbl_question->textFormat(), Qt::PlainText);
+    QCOMPARE(shown(w.rb_options[0]), QString("Fish & Chips"));
+    QCOMPARE(shown(w.rb_options[1]), QString("&Alt"));
+    QCOMPARE(shown(w.rb_options[2]), QString("<i>x</i>"));
+    QCOMPARE(shown(w.rb_options[3]), QString("&&"));
+    for (QRadioButton *option : w.rb_options)
+        QVERIFY2(QKeySequence::mnemonic(option->text()).isEmpty(), qPrintable(option->text()));
+    for (QLabel *label : {w.lbl_feedback, w.lbl_score, w.status})
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+}
+
+void TestMainWindow::question_file_untouched()
+{
+    write_questions("Q1\ta\tb\tc\td\t1\nQ2\ta\tb\tc\td\t2\n");
+    QFile::setPermissions(file_path(), QFile::ReadOwner | QFile::WriteOwner);
+    const QFileInfo before(file_path());
+    QFile file(file_path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QTest::qWait(20); // a rewrite would now show in the modification time
+    {
+        Velnor w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (const char *button : {"p0", "c", "n", "p1", "c", "n", "r", "p0", "c"}) {
+            if (button[0] == 'p')
+                w.rb_options[button[1] - '0']->click();
+            else if (button[0] == 'c')
+                w.btn_check->click();
+            else if (button[0] == 'n')
+                w.btn_next->click();
+            else
+                w.btn_reset->click();
+        }
+        w.close();
+    }
+    const QFileInfo after(file_path());
+    QCOMPARE(after.lastModified(), before.lastModified());
+    QCOMPARE(after.size(), before.size());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
+    QCOMPARE(QDir(home->path() + "/Documents/Velnor").entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList{"questions.tsv"});
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
