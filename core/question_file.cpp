@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -304,23 +305,39 @@ void QuestionParser::take_line(QByteArrayView line)
 
 void QuestionParser::take_row(QStringView row)
 {
+    // Fields are short, so a plain scan beats QStringView::indexOf()'s set-up.
     std::array<QStringView, 6> columns;
-    qsizetype start = 0;
+    const char16_t *const begin = row.utf16();
+    const char16_t *const end = begin + row.size();
+    const char16_t *field = begin;
     for (int i = 0; i < 6; ++i) {
-        const qsizetype tab = row.indexOf(u'\t', start);
-        if (tab < 0 && i < 5)
+        const char16_t *stop = std::find(field, end, u'\t');
+        if (stop == end && i < 5)
             return;
-        const qsizetype stop = tab < 0 ? row.size() : tab;
-        columns[i] = row.sliced(start, stop - start);
-        start = stop + 1;
+        columns[i] = QStringView(field, stop);
+        field = stop + 1;
     }
     const std::optional<int> number = parse_option_number(columns[5]);
     if (!number)
         return;
     questions.emplaceBack(columns[0].toString(),
-                          std::array<QString, 4>{columns[1].toString(), columns[2].toString(),
-                                                 columns[3].toString(), columns[4].toString()},
+                          std::array<QString, 4>{shared_option(columns[1]), shared_option(columns[2]),
+                                                 shared_option(columns[3]), shared_option(columns[4])},
                           *number - 1);
+}
+
+QString QuestionParser::shared_option(QStringView text)
+{
+    if (text.size() > max_shared_option_length)
+        return text.toString();
+    // A cheap hash will do: a collision only costs a copy.
+    size_t hash = size_t(text.size());
+    for (QChar c : text)
+        hash = hash * 31 + c.unicode();
+    QString &slot = recent_options[hash % recent_options.size()];
+    if (slot != text)
+        slot = text.toString();
+    return slot;
 }
 
 QList<Question> parse_questions(QByteArrayView bytes)

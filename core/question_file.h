@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringDecoder>
 
+#include <array>
 #include <optional>
 
 // <home>/Documents/Velnor/questions.tsv, after making sure the folder exists.
@@ -45,11 +46,17 @@ public:
 private:
     void take_line(QByteArrayView line);
     void take_row(QStringView row);
+    QString shared_option(QStringView text);
 
     QStringDecoder decoder;
     QByteArray partial_line;
     QString line_buffer;
     QList<Question> questions;
+    // Option texts repeat across a quiz ("True", "False", "1" to "4"). Short
+    // ones recently seen are kept here, so that a repeat shares the string
+    // already made instead of allocating its own copy.
+    static constexpr qsizetype max_shared_option_length = 32;
+    std::array<QString, 1024> recent_options;
     bool header_seen = false;
     bool after_cr = false;
     bool failed = false;
