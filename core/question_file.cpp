@@ -28,34 +28,6 @@ namespace {
 
 constexpr qsizetype read_chunk_size = 1 << 20;
 
-QString home_directory()
-{
-#ifdef Q_OS_WIN
-    QString home = qEnvironmentVariable("USERPROFILE");
-    if (home.isEmpty() && !qEnvironmentVariable("HOMEPATH").isEmpty())
-        home = qEnvironmentVariable("HOMEDRIVE") + qEnvironmentVariable("HOMEPATH");
-    return home;
-#else
-    // An empty HOME counts as unset: taken literally it would put the data
-    // folder under whatever the working directory happens to be.
-    const QByteArray home = qgetenv("HOME");
-    if (!home.isEmpty())
-        return QFile::decodeName(home);
-
-    long size_hint = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size_hint > 0 ? size_t(size_hint) : 16384);
-    passwd entry{};
-    passwd *result = nullptr;
-    int error;
-    while ((error = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result)) == ERANGE
-           && buffer.size() < (size_t(1) << 20))
-        buffer.resize(buffer.size() * 2);
-    if (error != 0 || !result || !result->pw_dir || !*result->pw_dir)
-        return {};
-    return QFile::decodeName(result->pw_dir);
-#endif
-}
-
 bool is_white_space(char16_t c)
 {
     return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0
@@ -133,6 +105,34 @@ bool read_into(const QString &path, QuestionParser &parser)
 }
 
 } // namespace
+
+QString home_directory()
+{
+#ifdef Q_OS_WIN
+    QString home = qEnvironmentVariable("USERPROFILE");
+    if (home.isEmpty() && !qEnvironmentVariable("HOMEPATH").isEmpty())
+        home = qEnvironmentVariable("HOMEDRIVE") + qEnvironmentVariable("HOMEPATH");
+    return home;
+#else
+    // An empty HOME counts as unset: taken literally it would put the data
+    // folder under whatever the working directory happens to be.
+    const QByteArray home = qgetenv("HOME");
+    if (!home.isEmpty())
+        return QFile::decodeName(home);
+
+    long size_hint = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size_hint > 0 ? size_t(size_hint) : 16384);
+    passwd entry{};
+    passwd *result = nullptr;
+    int error;
+    while ((error = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result)) == ERANGE
+           && buffer.size() < (size_t(1) << 20))
+        buffer.resize(buffer.size() * 2);
+    if (error != 0 || !result || !result->pw_dir || !*result->pw_dir)
+        return {};
+    return QFile::decodeName(result->pw_dir);
+#endif
+}
 
 QString questions_file()
 {

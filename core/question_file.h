@@ -17,6 +17,11 @@
 #include <array>
 #include <optional>
 
+// The user's home directory: HOME, or else the user database (USERPROFILE, or
+// else HOMEDRIVE and HOMEPATH, on Windows). An empty value counts as unset.
+// Empty when none gives one.
+QString home_directory();
+
 // <home>/Documents/Velnor/questions.tsv, after making sure the folder exists.
 // Empty when the home directory is unknown or the folder cannot be made.
 QString questions_file();

@@ -42,7 +42,7 @@ app=$!
 pids+=($app)
 window_id() { wmctrl -l | awk '{ id = $1; $1 = $2 = $3 = ""; sub(/^ +/, ""); if ($0 == "Velnor") print id }'; }
 has_window() { [ -n "$(window_id)" ]; }
-wait_for 20 has_window || fail "no window titled Velnor appeared"
+wait_for 20 has_window || fail "no window titled Velnor appeared; stderr: $(head -c 2000 "$work/stderr")"
 wid=$(window_id)
 wait_for 10 sh -c "xwininfo -id $wid | grep -q 'Map State: IsViewable'" || fail "window not mapped"
 geometry=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
@@ -55,7 +55,7 @@ wmctrl -i -c "$wid"
 wait_for 10 sh -c "! kill -0 $app" || fail "program still running after its window was closed"
 status=0
 wait "$app" || status=$?
-[ "$status" -eq 0 ] || fail "exit status $status after closing the window"
+[ "$status" -eq 0 ] || fail "exit status $status after closing the window; stderr: $(head -c 3000 "$work/stderr")"
 [ ! -s "$work/stdout" ] || fail "printed on stdout: $(cat "$work/stdout")"
 [ ! -s "$work/stderr" ] || fail "printed on stderr: $(cat "$work/stderr")"
 
