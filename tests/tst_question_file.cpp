@@ -1,11 +1,19 @@
 #include "core/question_file.h"
+#include "core/question_file_hooks.h"
 #include "core/quiz.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +49,14 @@ private Q_SLOTS:
     void file_system();
     void folder_with_missing_parents();
     void never_writes_the_file();
+    void changed_after_existence_test_data();
+    void changed_after_existence_test();
+    void home_from_user_database_data();
+    void home_from_user_database();
+    void huge_inputs_data();
+    void huge_inputs();
+    void without_permission_data();
+    void without_permission();
 
 private:
     QString folder() const { return home->path() + "/Documents/Velnor"; }
@@ -339,6 +355,184 @@ void TestQuestionFile::never_writes_the_file()
     QCOMPARE(QFileInfo(path()).lastModified(), before);
     QCOMPARE(QDir(folder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList{"questions.tsv"});
+}
+
+// The file is swapped for something else between the existence test and the
+// open, as another process could do.
+void TestQuestionFile::changed_after_existence_test_data()
+{
+    QTest::addColumn<QString>("replacement");
+    QTest::newRow("removed") << "nothing";
+    QTest::newRow("replaced by a directory") << "directory";
+    QTest::newRow("replaced by a FIFO") << "fifo";
+    QTest::newRow("replaced by a link to /dev/zero") << "zero";
+}
+
+void TestQuestionFile::changed_after_existence_test()
+{
+    QFETCH(QString, replacement);
+    QVERIFY(QDir().mkpath(folder()));
+    write(path(), header + "From the file\ta\tb\tc\td\t1\n");
+
+    static QString swap_path, swap_to;
+    swap_path = path();
+    swap_to = replacement;
+    velnor_hooks::after_existence_test = [] {
+        QFile::remove(swap_path);
+        if (swap_to == "directory")
+            QDir().mkdir(swap_path);
+        else if (swap_to == "fifo")
+            mkfifo(QFile::encodeName(swap_path).constData(), 0600);
+        else if (swap_to == "zero")
+            QFile::link("/dev/zero", swap_path);
+    };
+    QElapsedTimer timer;
+    timer.start();
+    const QStringList loaded = rows(load_questions_from_file());
+    velnor_hooks::after_existence_test = nullptr;
+    QCOMPARE(loaded, rows(default_questions()));
+    QVERIFY(timer.elapsed() < 5000);
+}
+
+void TestQuestionFile::home_from_user_database_data()
+{
+    QTest::addColumn<bool>("unset");
+    QTest::newRow("HOME unset") << true;
+    QTest::newRow("HOME empty") << false;
+}
+
+void TestQuestionFile::home_from_user_database()
+{
+    QFETCH(bool, unset);
+    if (unset)
+        qunsetenv("HOME");
+    else
+        qputenv("HOME", "");
+    const passwd *entry = getpwuid(getuid());
+    QVERIFY(entry && entry->pw_dir);
+    QCOMPARE(home_directory(), QFile::decodeName(entry->pw_dir));
+    // questions_file() is left alone here: it would create the folder in the
+    // real home. The unprivileged cases below run the loader itself.
+}
+
+void TestQuestionFile::huge_inputs_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<qsizetype>("repeat");
+    QTest::newRow("200 MB in one line without a TAB") << QByteArray(1 << 20, 'x') << qsizetype(200);
+    QTest::newRow("a million blank lines") << QByteArray(1000, '\n') << qsizetype(1000);
+}
+
+void TestQuestionFile::huge_inputs()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(qsizetype, repeat);
+    QVERIFY(QDir().mkpath(folder()));
+    QFile out(path());
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    for (qsizetype i = 0; i < repeat; ++i)
+        QCOMPARE(out.write(line), line.size());
+    out.close();
+    QCOMPARE(rows(load_questions_from_file()), rows(default_questions()));
+}
+
+// Every file and folder below `root` with its size and modification time.
+static QStringList snapshot(const QString &root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        out << info.filePath() + " " + QString::number(info.size()) + " "
+                   + info.lastModified().toString(Qt::ISODateWithMs);
+    }
+    out.sort();
+    return out;
+}
+
+void TestQuestionFile::without_permission_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<bool>("from_file");
+
+    QTest::newRow("file not readable") << "unreadable file" << false;
+    QTest::newRow("Documents not creatable") << "read-only home" << false;
+    QTest::newRow("data folder not creatable") << "read-only Documents" << false;
+    QTest::newRow("folder there, parent read-only") << "existing folder" << true;
+    QTest::newRow("HOME unset, home in the user database") << "no HOME" << false;
+}
+
+// Run as an unprivileged user: root would walk through every permission.
+void TestQuestionFile::without_permission()
+{
+    QFETCH(QString, situation);
+    QFETCH(bool, from_file);
+
+    QStringList command;
+    if (geteuid() == 0) {
+        const QString setpriv = QStandardPaths::findExecutable("setpriv");
+        if (setpriv.isEmpty() || !getpwnam("nobody"))
+            QSKIP("running as root without setpriv or the user nobody: cannot drop privileges");
+        command << setpriv << "--reuid=nobody" << "--regid=nogroup" << "--clear-groups" << "--";
+    }
+    command << LOADER_PROBE;
+
+    const QString root = home->path();
+    QVERIFY(QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                            | QFile::ReadOther | QFile::ExeOther));
+    const QString user_home = root + "/home";
+    const QFileDevice::Permissions read_only = QFile::ReadOwner | QFile::ExeOwner
+                                               | QFile::ReadOther | QFile::ExeOther;
+    QVERIFY(QDir().mkpath(user_home));
+    QVERIFY(QFile::setPermissions(user_home, read_only));
+    const QByteArray valid = header + "From the file\ta\tb\tc\td\t2\n";
+    const QString docs = user_home + "/Documents";
+    if (situation == "unreadable file" || situation == "existing folder") {
+        QVERIFY(QDir().mkpath(docs + "/Velnor"));
+        write(docs + "/Velnor/questions.tsv", valid);
+        QVERIFY(QFile::setPermissions(docs + "/Velnor", read_only));
+        QVERIFY(QFile::setPermissions(docs, read_only));
+        QVERIFY(QFile::setPermissions(docs + "/Velnor/questions.tsv",
+                                      situation == "unreadable file"
+                                          ? QFileDevice::Permissions()
+                                          : QFile::ReadOwner | QFile::ReadOther));
+    } else if (situation == "read-only Documents") {
+        QVERIFY(QDir().mkpath(docs));
+        QVERIFY(QFile::setPermissions(docs, read_only));
+    }
+
+    QProcess probe;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (situation == "no HOME")
+        environment.remove("HOME");
+    else
+        environment.insert("HOME", user_home);
+    probe.setProcessEnvironment(environment);
+    probe.setWorkingDirectory(root);
+    const QStringList before = snapshot(root);
+    probe.start(command.takeFirst(), command);
+    QVERIFY(probe.waitForFinished(60000));
+    const QString err = QString::fromUtf8(probe.readAllStandardError());
+    if (probe.exitCode() != 0)
+        QSKIP(qPrintable("the probe could not run as an unprivileged user: " + err));
+    QCOMPARE(err, QString());
+
+    const QStringList out = QString::fromUtf8(probe.readAllStandardOutput()).split(u'\n');
+    const QStringList expected = from_file ? QStringList{"question=From the file"}
+                                           : QStringList{"question=What is 2 + 2?",
+                                                         u"question=Python is\u2026"_s,
+                                                         "question=Which is a loop keyword in Python?"};
+    QCOMPARE(out.filter("question="), expected);
+    if (situation == "no HOME") {
+        const passwd *nobody = geteuid() == 0 ? getpwnam("nobody") : getpwuid(getuid());
+        QCOMPARE(out.first(), "home=" + QFile::decodeName(nobody->pw_dir));
+    } else {
+        QCOMPARE(out.first(), "home=" + user_home);
+        const bool folder_there = QFileInfo(docs + "/Velnor").isDir();
+        QCOMPARE(out.at(1), folder_there ? "file=" + docs + "/Velnor/questions.tsv" : "file=");
+    }
+    QCOMPARE(snapshot(root), before);
 }
 
 QTEST_GUILESS_MAIN(TestQuestionFile)

@@ -1,0 +1,19 @@
+// Runs the loader once, as the program does at start-up, and prints what it
+// found: the home directory, the path of the question file, and the questions.
+// The loader tests run it as another user.
+#include "core/question_file.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QList<Question> questions = load_questions_from_file();
+    std::printf("home=%s\nfile=%s\ncount=%lld\n", qPrintable(home_directory()),
+                qPrintable(questions_file()), static_cast<long long>(questions.size()));
+    for (const Question &q : questions)
+        std::printf("question=%s\n", qPrintable(q.text));
+    return 0;
+}
