@@ -4,7 +4,7 @@
 velnor_packages=(
     cmake g++ make qt6-base-dev
     fonts-liberation2 fonts-noto-color-emoji
-    xvfb xauth openbox wmctrl x11-utils
+    xvfb xauth openbox wmctrl x11-utils valgrind
 )
 
 # ensure_packages [extra packages...]
