@@ -36,6 +36,8 @@ int main(int argc, char *argv[])
     int qt_argc = argc > 0 ? 1 : 0;
     QApplication app(qt_argc, argv);
     window_system_up = true;
+    // Ties the window to its desktop entry, for launchers and docks.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELNOR_APP_ID));
 
     Velnor window;
     window.show();
