@@ -4,6 +4,7 @@
 #include "gui/top_down_layout.h"
 #include "gui/wrapped_text.h"
 
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -32,10 +33,21 @@ QString without_mnemonic(QString text)
     return text.replace(u'&', QStringLiteral("&&"));
 }
 
+// Qt reports a plain top-level widget as a "client" area; assistive tools
+// should see Velnor as the application window it is.
+QAccessibleInterface *window_accessible(const QString &class_name, QObject *object)
+{
+    if (class_name == QLatin1String("Velnor") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 Velnor::Velnor() : quiz(load_questions_from_file())
 {
+    static const bool factory_installed = (QAccessible::installFactory(window_accessible), true);
+    Q_UNUSED(factory_installed);
     setWindowTitle(QStringLiteral("Velnor"));
     resize(720, 420);
 

@@ -2,6 +2,7 @@
 #include "gui/main_window.h"
 #include "gui/wrapped_text.h"
 
+#include <QAccessible>
 #include <QButtonGroup>
 #include <QDir>
 #include <QFile>
@@ -71,6 +72,8 @@ private Q_SLOTS:
     void keeps_its_size();
     void texts_shown_as_they_stand();
     void question_file_untouched();
+    void keyboard();
+    void accessibility();
 
 private:
     void write_questions(const QByteArray &rows);
@@ -499,6 +502,104 @@ void TestMainWindow::question_file_untouched()
     QCOMPARE(file.readAll(), bytes);
     QCOMPARE(QDir(home->path() + "/Documents/Velnor").entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
              QStringList{"questions.tsv"});
+}
+
+void TestMainWindow::keyboard()
+{
+    Velnor w;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto focus = [] { return QApplication::focusWidget(); };
+    QCOMPARE(focus(), w.rb_options[0]);
+
+    // One tab stop for the options, then the enabled buttons in order.
+    QTest::keyClick(&w, Qt::Key_Tab);
+    QCOMPARE(focus(), w.btn_check);
+    QTest::keyClick(&w, Qt::Key_Tab);
+    QCOMPARE(focus(), w.btn_reset);
+    QTest::keyClick(&w, Qt::Key_Tab);
+    QCOMPARE(focus(), w.rb_options[0]);
+
+    // Arrows move inside the group; Space picks.
+    QTest::keyClick(focus(), Qt::Key_Down);
+    QTest::keyClick(focus(), Qt::Key_Down);
+    QTest::keyClick(focus(), Qt::Key_Down);
+    QCOMPARE(focus(), w.rb_options[3]);
+    QTest::keyClick(focus(), Qt::Key_Space);
+    QCOMPARE(w.var_choice->checkedId(), 3);
+
+    // A check leaves the focus on "Next Question", never on "Restart Quiz".
+    QTest::keyClick(focus(), Qt::Key_Tab);
+    QCOMPARE(focus(), w.btn_check);
+    QTest::keyClick(focus(), Qt::Key_Space);
+    QCOMPARE(w.lbl_feedback->text(), u"\u2705 Correct!"_s);
+    QCOMPARE(focus(), w.btn_next);
+    QTest::keyClick(focus(), Qt::Key_Space);
+    QCOMPARE(w.status->text(), QString("Question 2 of 3."));
+    QCOMPARE(w.quiz.score, 1);
+    QCOMPARE(focus(), w.rb_options[0]);
+
+    // Through to the end: only "Restart Quiz" is left to focus.
+    for (int question = 2; question <= 3; ++question) {
+        QTest::keyClick(focus(), Qt::Key_Space);
+        QTest::keyClick(focus(), Qt::Key_Tab);
+        QTest::keyClick(focus(), Qt::Key_Space);
+        QCOMPARE(focus(), w.btn_next);
+        QTest::keyClick(focus(), Qt::Key_Space);
+    }
+    QCOMPARE(w.status->text(), QString("Quiz completed."));
+    QCOMPARE(focus(), w.btn_reset);
+    QTest::keyClick(focus(), Qt::Key_Space);
+    QCOMPARE(w.status->text(), QString("Question 1 of 3."));
+    QCOMPARE(focus(), w.rb_options[0]);
+
+    // "Restart Quiz" from the keyboard in the answered state also returns to the options.
+    QTest::keyClick(focus(), Qt::Key_Space);
+    QTest::keyClick(focus(), Qt::Key_Tab);
+    QTest::keyClick(focus(), Qt::Key_Space);
+    QTest::keyClick(focus(), Qt::Key_Tab);
+    QCOMPARE(focus(), w.btn_reset);
+    QTest::keyClick(focus(), Qt::Key_Space);
+    QCOMPARE(w.quiz.score, 0);
+    QCOMPARE(focus(), w.rb_options[0]);
+}
+
+void TestMainWindow::accessibility()
+{
+    write_questions("Fish & Chips?\tSalt & Vinegar\t<b>b</b>\tc\td\t1\n");
+    Velnor w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.rb_options[0]->click();
+    w.btn_check->click();
+
+    auto check = [](QObject *object, QAccessible::Role role, const QString &name) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
+        QVERIFY2(iface, qPrintable(object->objectName()));
+        QCOMPARE(iface->role(), role);
+        QCOMPARE(iface->text(QAccessible::Name), name);
+    };
+    check(&w, QAccessible::Window, "Velnor");
+    check(w.findChild<QGroupBox *>("q_frame"), QAccessible::Grouping, "Question");
+    check(w.findChild<QGroupBox *>("options_frame"), QAccessible::Grouping, "Options");
+    check(w.lbl_question, QAccessible::StaticText, "Fish & Chips?");
+    check(w.rb_options[0], QAccessible::RadioButton, "Salt & Vinegar");
+    check(w.rb_options[1], QAccessible::RadioButton, "<b>b</b>");
+    check(w.rb_options[3], QAccessible::RadioButton, "d");
+    check(w.btn_check, QAccessible::Button, "Check Answer");
+    check(w.btn_next, QAccessible::Button, "Next Question");
+    check(w.btn_reset, QAccessible::Button, "Restart Quiz");
+    check(w.lbl_feedback, QAccessible::StaticText, u"\u2705 Correct!"_s);
+    check(w.lbl_score, QAccessible::StaticText, "Score: 1 / 1");
+    check(w.status, QAccessible::StaticText, "Correct answer.");
+
+    QAccessibleInterface *option = QAccessible::queryAccessibleInterface(w.rb_options[0]);
+    QVERIFY(option->state().checked);
+    QVERIFY(option->state().disabled);
+    // Labels speak their own text; none has a name of its own over it.
+    for (QLabel *label : w.findChildren<QLabel *>())
+        QVERIFY(label->accessibleName().isEmpty());
 }
 
 QTEST_MAIN(TestMainWindow)

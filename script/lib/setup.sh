@@ -5,7 +5,7 @@ velnor_packages=(
     cmake g++ make qt6-base-dev
     fonts-liberation2 fonts-noto-color-emoji
     xvfb xauth openbox wmctrl x11-utils valgrind
-    desktop-file-utils appstream dpkg-dev file
+    desktop-file-utils appstream dpkg-dev file imagemagick
 )
 
 # ensure_packages [extra packages...]

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# At QT_SCALE_FACTOR=2 the window opens at 1440 x 840 device pixels with the
+# same layout as at scale 1: its screenshot, scaled down to 720 x 420, matches
+# the scale-1 screenshot but for font rendering. A shifted, clipped or missing
+# piece of text shows up as a block of differing pixels.
+#   hidpi.sh VELNOR
+set -euo pipefail
+velnor=$(realpath "$1")
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+Xvfb -displayfd 3 -screen 0 2000x1200x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=:$(cat "$work/display")
+unset QT_QPA_PLATFORM QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING
+
+# shoot SCALE: starts Velnor at that scale, checks its size, saves shot-SCALE.png.
+shoot() {
+    local scale=$1 wid="" pid
+    HOME=$work/home QT_SCALE_FACTOR=$scale "$velnor" 2>"$work/stderr-$scale" &
+    pid=$!
+    pids+=($pid)
+    for _ in $(seq 200); do
+        wid=$(xwininfo -root -tree | awk '/"Velnor": \(/ { print $1 }')
+        [ -n "$wid" ] && xwininfo -id "$wid" | grep -q 'IsViewable' && break
+        sleep 0.05
+    done
+    [ -n "$wid" ] || fail "no window at scale $scale"
+    sleep 0.5 # let the first frame be painted
+    local size
+    size=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+    [ "$size" = "$((720 * scale))x$((420 * scale))" ] || fail "scale $scale: window is $size"
+    import -window "$wid" "$work/shot-$scale.png"
+    kill "$pid"
+    [ ! -s "$work/stderr-$scale" ] || fail "scale $scale printed: $(cat "$work/stderr-$scale")"
+}
+
+shoot 1
+shoot 2
+convert "$work/shot-2.png" -resize '720x420!' "$work/shot-2-small.png"
+# Pixels that differ by more than a fifth of the range, out of 302,400.
+differ=$(compare -metric AE -fuzz 20% "$work/shot-1.png" "$work/shot-2-small.png" null: 2>&1 || true)
+differ=${differ%% *}
+[ "${differ%.*}" -lt 6000 ] || fail "scaled layout differs from scale 1 in $differ pixels"
+echo "high DPI: 1440x840 at scale 2, $differ of 302400 pixels differ from scale 1 after scaling"
