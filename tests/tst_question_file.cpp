@@ -49,6 +49,7 @@ private Q_SLOTS:
     void file_system();
     void folder_with_missing_parents();
     void never_writes_the_file();
+    void example_file_loads();
     void changed_after_existence_test_data();
     void changed_after_existence_test();
     void home_from_user_database_data();
@@ -355,6 +356,17 @@ void TestQuestionFile::never_writes_the_file()
     QCOMPARE(QFileInfo(path()).lastModified(), before);
     QCOMPARE(QDir(folder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList{"questions.tsv"});
+}
+
+void TestQuestionFile::example_file_loads()
+{
+    QFile example(QStringLiteral(VELNOR_SOURCE_DIR "/examples/questions.tsv"));
+    QVERIFY(example.open(QIODevice::ReadOnly));
+    const QList<Question> questions = parse_questions(example.readAll());
+    QCOMPARE(questions.size(), 6);
+    QCOMPARE(questions[0].text, QString("What is the capital of France?"));
+    QCOMPARE(questions[0].options[questions[0].correct_index], QString("Paris"));
+    QCOMPARE(questions[5].text, u"What is 7 \u00D7 8?"_s);
 }
 
 // The file is swapped for something else between the existence test and the
