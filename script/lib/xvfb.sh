@@ -1,0 +1,34 @@
+# Sourced by the scripts that run Velnor under Xvfb. Provides a scratch folder
+# $work, removed on exit together with every process listed in $pids, and:
+#   fail MESSAGE          print "FAIL: MESSAGE" and exit 1
+#   wait_for SECONDS CMD  retry CMD every 50 ms until it succeeds
+#   start_xvfb WxH        start Xvfb on a free display and export DISPLAY
+
+work=$(mktemp -d)
+pids=()
+_xvfb_cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap _xvfb_cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+wait_for() {
+    local deadline=$((SECONDS + $1)); shift
+    until "$@" >/dev/null 2>&1; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.05
+    done
+}
+
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
+    pids+=($!)
+    wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
+    export DISPLAY=:$(cat "$work/display")
+    # The real window system, not whatever the caller's tests use.
+    unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+}
