@@ -185,7 +185,6 @@ std::optional<int> parse_option_number(QStringView field)
     // wrapping around into range.
     int value = 0;
     bool after_digit = false;
-    bool any_digit = false;
     while (i < end) {
         char32_t c = field[i].unicode();
         ++i;
@@ -207,9 +206,9 @@ std::optional<int> parse_option_number(QStringView field)
             return std::nullopt;
         value = std::min(value * 10 + digit, 10);
         after_digit = true;
-        any_digit = true;
     }
-    if (!any_digit || !after_digit)
+    // No digit at all, or an underscore at the end.
+    if (!after_digit)
         return std::nullopt;
     if (negative || value < 1 || value > 4)
         return std::nullopt;

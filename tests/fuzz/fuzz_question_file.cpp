@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include <cstdint>
@@ -123,15 +124,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(!valid || !has_plainly_usable_row(lines) || !parsed.isEmpty(),
           "a usable row was not loaded");
 
+    // The first five columns of every line that has at least six.
+    QSet<QByteArray> row_starts;
+    for (const QByteArray &line : lines) {
+        qsizetype tab = -1;
+        int tabs = 0;
+        while (tabs < 5 && (tab = line.indexOf('\t', tab + 1)) >= 0)
+            ++tabs;
+        if (tabs == 5)
+            row_starts.insert(line.first(tab + 1));
+    }
     for (const Question &q : parsed) {
         check(q.correct_index >= 0 && q.correct_index <= 3, "answer index outside 0 to 3");
         const QByteArray row = (QStringList{q.text, q.options[0], q.options[1], q.options[2],
                                             q.options[3]}.join(u'\t') + u'\t')
                                    .toUtf8();
-        bool found = false;
-        for (const QByteArray &line : lines)
-            found = found || line.startsWith(row);
-        check(found, "a loaded question stands in no line of the input");
+        check(row_starts.contains(row), "a loaded question stands in no line of the input");
     }
 
     // What the program shows: never an empty list.
