@@ -329,14 +329,17 @@ QString QuestionParser::shared_option(QStringView text)
 {
     if (text.size() > max_shared_option_length)
         return text.toString();
-    // A cheap hash will do: a collision only costs a copy.
+    // A cheap hash will do: a collision only costs a copy. Keeping it beside
+    // the string spares reading the string back on a miss.
     size_t hash = size_t(text.size());
     for (QChar c : text)
         hash = hash * 31 + c.unicode();
-    QString &slot = recent_options[hash % recent_options.size()];
-    if (slot != text)
-        slot = text.toString();
-    return slot;
+    RecentOption &slot = recent_options[hash % recent_options.size()];
+    if (slot.hash != hash || slot.text != text) {
+        slot.hash = hash;
+        slot.text = text.toString();
+    }
+    return slot.text;
 }
 
 QList<Question> parse_questions(QByteArrayView bytes)

@@ -61,7 +61,11 @@ private:
     // ones recently seen are kept here, so that a repeat shares the string
     // already made instead of allocating its own copy.
     static constexpr qsizetype max_shared_option_length = 32;
-    std::array<QString, 1024> recent_options;
+    struct RecentOption {
+        size_t hash = 0;
+        QString text;
+    };
+    std::array<RecentOption, 1024> recent_options;
     bool header_seen = false;
     bool after_cr = false;
     bool failed = false;

@@ -33,6 +33,21 @@ static QStringList rows(const QList<Question> &questions)
 
 static const QByteArray header = "question\ta\tb\tc\td\tanswer\n";
 
+// The loader as the program calls it, with a check that it said nothing
+// through Qt's message system on the way.
+static QStringList messages;
+static QList<Question> load_silently()
+{
+    messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &text) { messages << text; });
+    QList<Question> questions = load_questions_from_file();
+    qInstallMessageHandler(previous);
+    if (!messages.isEmpty())
+        qWarning("the loader printed: %s", qPrintable(messages.join(u'\n')));
+    return messages.isEmpty() ? questions : QList<Question>{};
+}
+
 class TestQuestionFile : public QObject {
     Q_OBJECT
 
@@ -325,7 +340,7 @@ void TestQuestionFile::file_system()
 
     const QString expected_path = folder_expected ? path() : QString();
     QCOMPARE(questions_file(), expected_path);
-    const QStringList loaded = rows(load_questions_from_file());
+    const QStringList loaded = rows(load_silently());
     QCOMPARE(loaded, from_file ? QStringList{"From the file|a|b|c|d|1"} : rows(default_questions()));
     QCOMPARE(QFileInfo(folder()).isDir(), folder_expected);
 }
@@ -339,7 +354,7 @@ void TestQuestionFile::folder_with_missing_parents()
     QVERIFY(!QFileInfo::exists(deep + "/Documents/Velnor/questions.tsv"));
     // A second start finds the folder there and is content with it.
     QCOMPARE(questions_file(), deep + "/Documents/Velnor/questions.tsv");
-    QCOMPARE(rows(load_questions_from_file()), rows(default_questions()));
+    QCOMPARE(rows(load_silently()), rows(default_questions()));
 }
 
 void TestQuestionFile::never_writes_the_file()
@@ -349,7 +364,7 @@ void TestQuestionFile::never_writes_the_file()
     write(path(), bytes);
     QFile::setPermissions(path(), QFile::ReadOwner | QFile::ReadGroup);
     const QDateTime before = QFileInfo(path()).lastModified();
-    QCOMPARE(load_questions_from_file().size(), 1);
+    QCOMPARE(load_silently().size(), 1);
     QFile in(path());
     QVERIFY(in.open(QIODevice::ReadOnly));
     QCOMPARE(in.readAll(), bytes);
@@ -400,7 +415,7 @@ void TestQuestionFile::changed_after_existence_test()
     };
     QElapsedTimer timer;
     timer.start();
-    const QStringList loaded = rows(load_questions_from_file());
+    const QStringList loaded = rows(load_silently());
     velnor_hooks::after_existence_test = nullptr;
     QCOMPARE(loaded, rows(default_questions()));
     QVERIFY(timer.elapsed() < 5000);
@@ -445,7 +460,7 @@ void TestQuestionFile::huge_inputs()
     for (qsizetype i = 0; i < repeat; ++i)
         QCOMPARE(out.write(line), line.size());
     out.close();
-    QCOMPARE(rows(load_questions_from_file()), rows(default_questions()));
+    QCOMPARE(rows(load_silently()), rows(default_questions()));
 }
 
 // Every file and folder below `root` with its size and modification time.
