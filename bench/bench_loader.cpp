@@ -28,15 +28,25 @@
 namespace {
 
 const char *const words[] = {
-    "river",   "mountain", "capital", "ancient", "planet", "Fluss",  "Stra\xC3\x9F" "e",
-    "caf\xC3\xA9", "\xD0\xB3\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB4",          // город
-    "\xD1\x80\xD0\xB5\xD0\xBA\xD0\xB0",                                 // река
-    "\xCE\xB8\xCE\xAC\xCE\xBB\xCE\xB1\xCF\x83\xCF\x83\xCE\xB1",         // θάλασσα
-    "\xE5\xB1\xB1",  "\xE5\xB7\x9D\xE6\xB5\x81",                        // 山 川流
-    "\xE6\x9D\xB1\xE4\xBA\xAC",                                         // 東京
-    "\xD9\x86\xD9\x87\xD8\xB1",                                         // نهر
-    "\xE0\xA4\xA8\xE0\xA4\xA6\xE0\xA5\x80",                             // नदी
-    "\xF0\x9F\x8C\x8D", "\xF0\x9F\x8E\xB5",                             // emoji
+    "river",
+    "mountain",
+    "capital",
+    "ancient",
+    "planet",
+    "Fluss",
+    "Stra\xC3\x9F"
+    "e",
+    "caf\xC3\xA9",
+    "\xD0\xB3\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB4",                 // город
+    "\xD1\x80\xD0\xB5\xD0\xBA\xD0\xB0",                         // река
+    "\xCE\xB8\xCE\xAC\xCE\xBB\xCE\xB1\xCF\x83\xCF\x83\xCE\xB1", // θάλασσα
+    "\xE5\xB1\xB1",
+    "\xE5\xB7\x9D\xE6\xB5\x81",             // 山 川流
+    "\xE6\x9D\xB1\xE4\xBA\xAC",             // 東京
+    "\xD9\x86\xD9\x87\xD8\xB1",             // نهر
+    "\xE0\xA4\xA8\xE0\xA4\xA6\xE0\xA5\x80", // नदी
+    "\xF0\x9F\x8C\x8D",
+    "\xF0\x9F\x8E\xB5", // emoji
 };
 
 const char *const common[] = {"True", "False", "Not sure", "Both"};
@@ -79,10 +89,10 @@ qint64 generate(const QString &path, int rows)
                 buffer += phrase(rng, 1 + option % 2) + ' ' + std::to_string(rng() % 1000);
         }
         if (kind == 0)
-            buffer += "\tfive";          // not a number
+            buffer += "\tfive"; // not a number
         else if (kind == 1)
-            buffer += "\t7";             // out of range
-        else if (kind != 2)              // kind 2: too few columns
+            buffer += "\t7"; // out of range
+        else if (kind != 2)  // kind 2: too few columns
             buffer += '\t' + std::to_string(answer(rng));
         buffer += percent(rng) < 50 ? "\n" : "\r\n";
         if (buffer.size() > (1 << 20)) {
@@ -101,8 +111,7 @@ struct Measurement {
 };
 
 // Runs `work` in a child process and returns its time and peak resident size.
-template <typename Work>
-Measurement in_child(Work work)
+template <typename Work> Measurement in_child(Work work)
 {
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0)

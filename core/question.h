@@ -8,8 +8,12 @@
 // given; nothing is checked here.
 class Question {
 public:
-    Question(QString text, std::array<QString, 4> options, int correct_index)
-        : text(std::move(text)), options(std::move(options)), correct_index(correct_index) {}
+    explicit Question(QString text, std::array<QString, 4> options, int correct_index)
+        : text(std::move(text)),
+          options(std::move(options)),
+          correct_index(correct_index)
+    {
+    }
 
     QString text;
     std::array<QString, 4> options;

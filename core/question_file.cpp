@@ -31,8 +31,8 @@ constexpr qsizetype read_chunk_size = 1 << 20;
 bool is_white_space(char16_t c)
 {
     return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0
-        || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029
-        || c == 0x202F || c == 0x205F || c == 0x3000;
+           || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029
+           || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 // Feeds the file at `path` to `parser`. False when the file is missing, is not
@@ -216,8 +216,8 @@ std::optional<int> parse_option_number(QStringView field)
 }
 
 QuestionParser::QuestionParser()
-    : decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
-                                        | QStringDecoder::Flag::ConvertInitialBom)
+    : decoder(QStringDecoder::Utf8,
+              QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
 {
 }
 
@@ -319,10 +319,11 @@ void QuestionParser::take_row(QStringView row)
     const std::optional<int> number = parse_option_number(columns[5]);
     if (!number)
         return;
-    questions.emplaceBack(columns[0].toString(),
-                          std::array<QString, 4>{shared_option(columns[1]), shared_option(columns[2]),
-                                                 shared_option(columns[3]), shared_option(columns[4])},
-                          *number - 1);
+    questions.emplaceBack(
+        columns[0].toString(),
+        std::array<QString, 4>{shared_option(columns[1]), shared_option(columns[2]),
+                               shared_option(columns[3]), shared_option(columns[4])},
+        *number - 1);
 }
 
 QString QuestionParser::shared_option(QStringView text)

@@ -19,10 +19,10 @@ bool Quiz::check_answer(int selected_index)
 QList<Question> default_questions()
 {
     return {
-        Question(QStringLiteral("What is 2 + 2?"),
-                 {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                  QStringLiteral("4")},
-                 3),
+        Question(
+            QStringLiteral("What is 2 + 2?"),
+            {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
+            3),
         Question(QStringLiteral("Python is\u2026"),
                  {QStringLiteral("A snake"), QStringLiteral("A programming language"),
                   QStringLiteral("A dance"), QStringLiteral("A car")},

@@ -109,9 +109,9 @@ Velnor::Velnor() : quiz(load_questions_from_file())
         option.initFrom(button);
         const QSize content(button->fontMetrics().horizontalAdvance(u'0') * button_width_in_zeros,
                             button->fontMetrics().height());
-        bar_layout->setColumnMinimumWidth(
-            column,
-            button->style()->sizeFromContents(QStyle::CT_PushButton, &option, content, button).width());
+        const QSize natural =
+            button->style()->sizeFromContents(QStyle::CT_PushButton, &option, content, button);
+        bar_layout->setColumnMinimumWidth(column, natural.width());
         bar_layout->setColumnStretch(column, 1);
         bar_layout->addWidget(button, 0, column);
     }
@@ -161,9 +161,8 @@ void Velnor::load_question()
     btn_next->setEnabled(false);
     lbl_feedback->clear();
     lbl_score->setText(score_text("Score"));
-    status->setText(QStringLiteral("Question %1 of %2.")
-                        .arg(quiz.current + 1)
-                        .arg(quiz.questions.size()));
+    status->setText(
+        QStringLiteral("Question %1 of %2.").arg(quiz.current + 1).arg(quiz.questions.size()));
 }
 
 void Velnor::finish_quiz()

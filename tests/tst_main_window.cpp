@@ -148,8 +148,7 @@ void TestMainWindow::screens_data()
            "|Final Score: 1 / 3|Quiz completed.";
     QTest::newRow("restart while asking") << QByteArray() << "c p2 r" << first;
     QTest::newRow("restart after an answer") << QByteArray() << "p3 c r" << first;
-    QTest::newRow("restart on the end screen")
-        << QByteArray() << "p3 c n p1 c n p1 c n r" << first;
+    QTest::newRow("restart on the end screen") << QByteArray() << "p3 c n p1 c n p1 c n r" << first;
     QTest::newRow("restart then play on")
         << QByteArray() << "p3 c n r p2 c"
         << u"What is 2 + 2?|1,2,3,4|disabled|2|-NR|\u274C Wrong.|Score: 0 / 3|Wrong answer."_s;
@@ -258,8 +257,8 @@ void TestMainWindow::layout_numbers()
     int y = o_inside.y() + 8;
     for (QRadioButton *option : w.rb_options) {
         y += 2;
-        QCOMPARE(option->geometry(), QRect(o_inside.x() + 12, y, o_inside.width() - 24,
-                                           option->sizeHint().height()));
+        QCOMPARE(option->geometry(),
+                 QRect(o_inside.x() + 12, y, o_inside.width() - 24, option->sizeHint().height()));
         y += option->height() + 2;
     }
     QCOMPARE(o_inside.bottom() + 1 - y, 8);
@@ -273,7 +272,8 @@ void TestMainWindow::layout_numbers()
         w.resize(width, 420);
         QCoreApplication::processEvents();
         const int check = w.btn_check->width();
-        QVERIFY2(std::abs(check - w.btn_next->width()) <= 1 && std::abs(check - w.btn_reset->width()) <= 1,
+        QVERIFY2(std::abs(check - w.btn_next->width()) <= 1
+                     && std::abs(check - w.btn_reset->width()) <= 1,
                  qPrintable(QString::number(width)));
     }
     w.resize(720, 420);
@@ -292,8 +292,8 @@ void TestMainWindow::layout_numbers()
     QVERIFY(w.lbl_score->x() >= info->width() * 3 / 4);
 
     // The status line: 10 px from the sides, 6 px from the bottom.
-    QCOMPARE(w.status->geometry(),
-             QRect(10, 420 - 6 - w.status->sizeHint().height(), 700, w.status->sizeHint().height()));
+    QCOMPARE(w.status->geometry(), QRect(10, 420 - 6 - w.status->sizeHint().height(), 700,
+                                         w.status->sizeHint().height()));
     QVERIFY(w.status->y() - (main->y() + info->geometry().bottom() + 1) >= 16);
     QCOMPARE(w.status->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
 }
@@ -357,17 +357,28 @@ void TestMainWindow::gives_way_from_the_bottom_data()
     // The rows of main from the top, then the status line: "1" whole, "c" cut, "-" hidden.
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("room for all") << "" << "11111 1";
-    QTest::newRow("status cut") << "status/2" << "11111 c";
-    QTest::newRow("status hidden") << "status" << "11111 -";
-    QTest::newRow("feedback row cut") << "info_frame/2" << "1111c -";
-    QTest::newRow("feedback row hidden") << "info_frame" << "1111- -";
-    QTest::newRow("buttons cut") << "bar/2" << "111c- -";
-    QTest::newRow("buttons hidden") << "bar" << "111-- -";
-    QTest::newRow("options cut") << "options_frame/2" << "11c-- -";
-    QTest::newRow("question frame cut") << "q_frame/2" << "1c--- -";
-    QTest::newRow("header alone") << "q_frame" << "1---- -";
-    QTest::newRow("nothing left") << "header" << "----- -";
+    QTest::newRow("room for all") << ""
+                                  << "11111 1";
+    QTest::newRow("status cut") << "status/2"
+                                << "11111 c";
+    QTest::newRow("status hidden") << "status"
+                                   << "11111 -";
+    QTest::newRow("feedback row cut") << "info_frame/2"
+                                      << "1111c -";
+    QTest::newRow("feedback row hidden") << "info_frame"
+                                         << "1111- -";
+    QTest::newRow("buttons cut") << "bar/2"
+                                 << "111c- -";
+    QTest::newRow("buttons hidden") << "bar"
+                                    << "111-- -";
+    QTest::newRow("options cut") << "options_frame/2"
+                                 << "11c-- -";
+    QTest::newRow("question frame cut") << "q_frame/2"
+                                        << "1c--- -";
+    QTest::newRow("header alone") << "q_frame"
+                                  << "1---- -";
+    QTest::newRow("nothing left") << "header"
+                                  << "----- -";
 }
 
 void TestMainWindow::gives_way_from_the_bottom()
@@ -381,7 +392,8 @@ void TestMainWindow::gives_way_from_the_bottom()
     auto *main = w.findChild<QWidget *>("main");
     const QList<QWidget *> rows{w.findChild<QWidget *>("header"), w.findChild<QWidget *>("q_frame"),
                                 w.findChild<QWidget *>("options_frame"),
-                                w.findChild<QWidget *>("bar"), w.findChild<QWidget *>("info_frame")};
+                                w.findChild<QWidget *>("bar"),
+                                w.findChild<QWidget *>("info_frame")};
     const int natural = 16 + main->sizeHint().height() + 16 + w.status->sizeHint().height() + 6;
     QCOMPARE(natural, 420 - (w.status->y() - (main->y() + rows[4]->geometry().bottom() + 1 + 16)));
 
@@ -390,14 +402,15 @@ void TestMainWindow::gives_way_from_the_bottom()
         QWidget *widget;
         int above, below;
     };
-    const QList<Share> shares{{w.status, 0, 6}, {rows[4], 4, 0}, {rows[3], 10, 10},
+    const QList<Share> shares{{w.status, 0, 6}, {rows[4], 4, 0},  {rows[3], 10, 10},
                               {rows[2], 0, 0},  {rows[1], 0, 10}, {rows[0], 0, 8}};
     int missing = 0;
     if (!short_by.isEmpty()) {
         const QString name = short_by.section(u'/', 0, 0);
         for (const Share &share : shares) {
             const int height = share.widget->sizeHint().height();
-            if (share.widget->objectName() == name || (name == "status" && share.widget == w.status)) {
+            if (share.widget->objectName() == name
+                || (name == "status" && share.widget == w.status)) {
                 missing += short_by.endsWith("/2") ? share.below + height / 2
                                                    : share.below + height + share.above;
                 break;
@@ -500,7 +513,8 @@ void TestMainWindow::question_file_untouched()
     QCOMPARE(after.size(), before.size());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), bytes);
-    QCOMPARE(QDir(home->path() + "/Documents/Velnor").entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+    QCOMPARE(QDir(home->path() + "/Documents/Velnor")
+                 .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
              QStringList{"questions.tsv"});
 }
 

@@ -25,8 +25,8 @@ static QStringList rows(const QList<Question> &questions)
 {
     QStringList out;
     for (const Question &q : questions)
-        out << QStringList{q.text, q.options[0], q.options[1], q.options[2], q.options[3],
-                           QString::number(q.correct_index)}
+        out << QStringList{q.text,       q.options[0], q.options[1],
+                           q.options[2], q.options[3], QString::number(q.correct_index)}
                    .join(u'|');
     return out;
 }
@@ -200,20 +200,27 @@ void TestQuestionFile::parse_data()
     QTest::newRow("NUL kept") << header + QByteArray("Q\0x\ta\tb\tc\td\t1", 13)
                               << QStringList{QStringView(u"Q\0x|a|b|c|d|0", 13).toString()};
     QTest::newRow("other breaks stay in the line")
-        << header + "Q\x0B\x0C\x1C\x1D\x1E\xC2\x85\xE2\x80\xA8\xE2\x80\xA9" "x\ta\tb\tc\td\t1"
+        << header
+               + "Q\x0B\x0C\x1C\x1D\x1E\xC2\x85\xE2\x80\xA8\xE2\x80\xA9"
+                 "x\ta\tb\tc\td\t1"
         << QStringList{u"Q\u000B\u000C\u001C\u001D\u001E\u0085\u2028\u2029x|a|b|c|d|0"_s};
     QTest::newRow("BOM at file start") << "\xEF\xBB\xBFh\n" + q1 << QStringList{both[0]};
-    QTest::newRow("BOM at row start kept") << header + "\xEF\xBB\xBFQ\ta\tb\tc\td\t1"
-                                           << QStringList{u"\uFEFFQ|a|b|c|d|0"_s};
+    QTest::newRow("BOM at row start kept")
+        << header + "\xEF\xBB\xBFQ\ta\tb\tc\td\t1" << QStringList{u"\uFEFFQ|a|b|c|d|0"_s};
     QTest::newRow("non-ASCII texts")
-        << header + "Was ist \xC3\xA4?\t\xE4\xB8\xAD\t\xD0\xB6\t\xF0\x9F\x98\x80\t\xD8\xB3\t\xEF\xBC\x92"
+        << header
+               + "Was ist "
+                 "\xC3\xA4?\t\xE4\xB8\xAD\t\xD0\xB6\t\xF0\x9F\x98\x80\t\xD8\xB3\t\xEF\xBC\x92"
         << QStringList{u"Was ist \u00E4?|\u4E2D|\u0436|\U0001F600|\u0633|1"_s};
 
     // One bad sequence anywhere spoils the whole file, never a mixture.
     const QByteArray good = header + q1 + "\n" + q2 + "\n";
     QTest::newRow("bad byte near the end") << good + "Q3\t\xFF\tb\tc\td\t1\n" << QStringList();
     QTest::newRow("bad byte after the last row") << good + "\xFE" << QStringList();
-    QTest::newRow("bad byte in the header") << "he\xE9" "der\n" + q1 << QStringList();
+    QTest::newRow("bad byte in the header") << "he\xE9"
+                                               "der\n"
+                                                   + q1
+                                            << QStringList();
     QTest::newRow("bad byte in a skipped row") << good + "x\x80y\n" << QStringList();
     QTest::newRow("overlong slash") << good + "\xC0\xAF" << QStringList();
     QTest::newRow("overlong three bytes") << good + "\xE0\x80\xAF" << QStringList();
@@ -244,8 +251,8 @@ void TestQuestionFile::parse_in_pieces()
                              "\xF0\x9F\x98\x80\t1\t2\t3\t4\t+1\r"
                              "x\ty\tz\tw\tv\t4";
     const QStringList expected = rows(parse_questions(bytes));
-    QCOMPARE(expected, (QStringList{u"Q\u2026|A|B|C|D|1"_s, u"\U0001F600|1|2|3|4|0"_s,
-                                    "x|y|z|w|v|3"}));
+    QCOMPARE(expected,
+             (QStringList{u"Q\u2026|A|B|C|D|1"_s, u"\U0001F600|1|2|3|4|0"_s, "x|y|z|w|v|3"}));
 
     for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
         QuestionParser parser;
@@ -341,7 +348,8 @@ void TestQuestionFile::file_system()
     const QString expected_path = folder_expected ? path() : QString();
     QCOMPARE(questions_file(), expected_path);
     const QStringList loaded = rows(load_silently());
-    QCOMPARE(loaded, from_file ? QStringList{"From the file|a|b|c|d|1"} : rows(default_questions()));
+    QCOMPARE(loaded,
+             from_file ? QStringList{"From the file|a|b|c|d|1"} : rows(default_questions()));
     QCOMPARE(QFileInfo(folder()).isDir(), folder_expected);
 }
 
@@ -501,7 +509,10 @@ void TestQuestionFile::without_permission()
         const QString setpriv = QStandardPaths::findExecutable("setpriv");
         if (setpriv.isEmpty() || !getpwnam("nobody"))
             QSKIP("running as root without setpriv or the user nobody: cannot drop privileges");
-        command << setpriv << "--reuid=nobody" << "--regid=nogroup" << "--clear-groups" << "--";
+        command << setpriv << "--reuid=nobody"
+                << "--regid=nogroup"
+                << "--clear-groups"
+                << "--";
     }
     command << LOADER_PROBE;
 
@@ -509,8 +520,8 @@ void TestQuestionFile::without_permission()
     QVERIFY(QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                             | QFile::ReadOther | QFile::ExeOther));
     const QString user_home = root + "/home";
-    const QFileDevice::Permissions read_only = QFile::ReadOwner | QFile::ExeOwner
-                                               | QFile::ReadOther | QFile::ExeOther;
+    const QFileDevice::Permissions read_only =
+        QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
     QVERIFY(QDir().mkpath(user_home));
     QVERIFY(QFile::setPermissions(user_home, read_only));
     const QByteArray valid = header + "From the file\ta\tb\tc\td\t2\n";
@@ -546,10 +557,10 @@ void TestQuestionFile::without_permission()
     QCOMPARE(err, QString());
 
     const QStringList out = QString::fromUtf8(probe.readAllStandardOutput()).split(u'\n');
-    const QStringList expected = from_file ? QStringList{"question=From the file"}
-                                           : QStringList{"question=What is 2 + 2?",
-                                                         u"question=Python is\u2026"_s,
-                                                         "question=Which is a loop keyword in Python?"};
+    const QStringList expected =
+        from_file ? QStringList{"question=From the file"}
+                  : QStringList{"question=What is 2 + 2?", u"question=Python is\u2026"_s,
+                                "question=Which is a loop keyword in Python?"};
     QCOMPARE(out.filter("question="), expected);
     if (situation == "no HOME") {
         const passwd *nobody = geteuid() == 0 ? getpwnam("nobody") : getpwuid(getuid());

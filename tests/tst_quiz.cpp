@@ -110,8 +110,8 @@ void TestQuiz::default_questions_texts()
 
     QCOMPARE(questions[1].text, u"Python is\u2026"_s);
     QCOMPARE(questions[1].text.size(), 10);
-    QCOMPARE(questions[1].options, (std::array<QString, 4>{"A snake", "A programming language",
-                                                           "A dance", "A car"}));
+    QCOMPARE(questions[1].options,
+             (std::array<QString, 4>{"A snake", "A programming language", "A dance", "A car"}));
     QCOMPARE(questions[1].correct_index, 1);
 
     QCOMPARE(questions[2].text, QString("Which is a loop keyword in Python?"));

@@ -24,8 +24,7 @@ void TestWrappedText::wraps_at_fixed_width_data()
                                       "other, crossing much of central and eastern Europe on its "
                                       "way to the Black Sea, and is it the Danube?")
                            << false;
-    QTest::newRow("one word too long for a line")
-        << "Short " + QString(200, u'W') + " end" << true;
+    QTest::newRow("one word too long for a line") << "Short " + QString(200, u'W') + " end" << true;
     QTest::newRow("non-Latin words")
         << QString(u"\u0417\u0434\u0440\u0430\u0432\u0441\u0442\u0432\u0443\u0439 "_s).repeated(20)
         << false;

@@ -136,9 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     for (const Question &q : parsed) {
         check(q.correct_index >= 0 && q.correct_index <= 3, "answer index outside 0 to 3");
-        const QByteArray row = (QStringList{q.text, q.options[0], q.options[1], q.options[2],
-                                            q.options[3]}.join(u'\t') + u'\t')
-                                   .toUtf8();
+        const QByteArray row =
+            (QStringList{q.text, q.options[0], q.options[1], q.options[2], q.options[3]}.join(u'\t')
+             + u'\t')
+                .toUtf8();
         check(row_starts.contains(row), "a loaded question stands in no line of the input");
     }
 
