@@ -2,7 +2,7 @@
 # to build, test and run, when any is missing.
 
 velnor_packages=(
-    cmake g++ make qt6-base-dev
+    cmake g++ make clang-format qt6-base-dev
     fonts-liberation2 fonts-noto-color-emoji
     xvfb xauth openbox wmctrl x11-utils valgrind
     desktop-file-utils appstream dpkg-dev file imagemagick
