@@ -27,7 +27,8 @@ QLabel *plain_label(QWidget *parent)
     return label;
 }
 
-// A button's text is not a mnemonic here: the program binds no keys.
+// An option text must never turn into a keyboard mnemonic: the program binds
+// no keys of its own.
 QString without_mnemonic(QString text)
 {
     return text.replace(u'&', QStringLiteral("&&"));
