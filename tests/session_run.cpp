@@ -3,14 +3,19 @@
 #include "gui/main_window.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The data folder goes into a scratch home, not the real one.
+    const QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
     Velnor window;
     window.show();
     QTimer::singleShot(0, &window, [&window] {
