@@ -73,6 +73,7 @@ private Q_SLOTS:
     void huge_inputs();
     void without_permission_data();
     void without_permission();
+    void memory_runs_out();
 
 private:
     QString folder() const { return home->path() + "/Documents/Velnor"; }
@@ -571,6 +572,41 @@ void TestQuestionFile::without_permission()
         QCOMPARE(out.at(1), folder_there ? "file=" + docs + "/Velnor/questions.tsv" : "file=");
     }
     QCOMPARE(snapshot(root), before);
+}
+
+// The loader under a limit on its address space, so that building the list
+// runs out of memory part-way: the built-in list, never a crash or a mixture.
+void TestQuestionFile::memory_runs_out()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer needs more address space than the limit leaves");
+#endif
+    const QString prlimit = QStandardPaths::findExecutable("prlimit");
+    if (prlimit.isEmpty())
+        QSKIP("prlimit is not installed");
+    QVERIFY(QDir().mkpath(folder()));
+    QFile out(path());
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(header);
+    const QByteArray padding(1000, 'x');
+    for (int i = 0; i < 150000; ++i)
+        out.write("Q" + QByteArray::number(i) + " " + padding + "\ta\tb\tc\td\t1\n");
+    out.close();
+
+    auto run = [&](int megabytes) {
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", home->path());
+        probe.setProcessEnvironment(environment);
+        probe.start(prlimit, {"--as=" + QString::number(megabytes * 1000000), LOADER_PROBE});
+        probe.waitForFinished(60000);
+        return QStringList{QString::number(probe.exitCode()),
+                           QString::fromUtf8(probe.readAllStandardError()),
+                           QString::fromUtf8(probe.readAllStandardOutput()).section(u'\n', 2, 2)};
+    };
+    // With room to spare the file loads; with too little the built-in list comes.
+    QCOMPARE(run(2000), (QStringList{"0", "", "count=150000"}));
+    QCOMPARE(run(250), (QStringList{"0", "", "count=3"}));
 }
 
 QTEST_GUILESS_MAIN(TestQuestionFile)
