@@ -86,7 +86,7 @@ qint64 generate(const QString &path, int rows)
             else if (style < 50)
                 buffer += std::to_string(1800 + percent(rng) * 2 + option);
             else
-                buffer += phrase(rng, 1 + option % 2) + ' ' + std::to_string(rng() % 1000);
+                buffer += phrase(rng, 1 + option % 2) + ' ' + std::to_string(row);
         }
         if (kind == 0)
             buffer += "\tfive"; // not a number
