@@ -1,5 +1,6 @@
 #include "gui/wrapped_text.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextOption>
 
@@ -67,9 +68,10 @@ QSize WrappedText::minimumSizeHint() const
     return {0, sizeHint().height()};
 }
 
-void WrappedText::paintEvent(QPaintEvent *)
+void WrappedText::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
-    laid_out().draw(&painter, contentsRect().topLeft());
+    // Only the lines in the damaged area: a long question may have thousands.
+    laid_out().draw(&painter, contentsRect().topLeft(), {}, event->rect());
 }
