@@ -39,4 +39,4 @@ mkdir -p "$work/big/Documents/Velnor"
 load=$("$build/bench/bench_loader" 100000 | awk '$1 == 100000 { print $4 }')
 read -r v b l < <(measure "$work/big")
 awk -v v="$v" -v b="$b" -v l="$l" -v load="$load" 'BEGIN {
-    printf "100,000 questions: velnor %.3f s, loader alone %.3f s; against the bare window + loader %.2fx (target 1.10x), against the bare window with a label + loader %.2fx\n", v, load, v / (b + load), v / (l + load) }'
+    printf "100,000 questions: velnor %.3f s, loader alone %.3f s, bare window %.3f s, with a label %.3f s; against the bare window + loader %.2fx (target 1.10x), against the bare window with a label + loader %.2fx\n", v, load, b, l, v / (b + load), v / (l + load) }'
