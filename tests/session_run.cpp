@@ -1,21 +1,19 @@
 // One whole session with the real window, for running under Valgrind: start,
 // answer every question, restart, play to the end, close.
 #include "gui/main_window.h"
+#include "scratch_home.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     // The data folder goes into a scratch home, not the real one.
-    const QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
+    const ScratchHome home;
     Velnor window;
     window.show();
     QTimer::singleShot(0, &window, [&window] {

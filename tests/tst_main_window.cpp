@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "scratch_home.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -79,21 +81,17 @@ private:
     void write_questions(const QByteArray &rows);
     QString file_path() const { return home->path() + "/Documents/Velnor/questions.tsv"; }
 
-    std::optional<QTemporaryDir> home;
-    QByteArray saved_home;
+    std::optional<ScratchHome> home;
 };
 
 void TestMainWindow::init()
 {
-    saved_home = qgetenv("HOME");
     home.emplace();
     QVERIFY(home->isValid());
-    qputenv("HOME", QFile::encodeName(home->path()));
 }
 
 void TestMainWindow::cleanup()
 {
-    qputenv("HOME", saved_home);
     home.reset();
 }
 

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "scratch_home.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -80,21 +82,17 @@ private:
     QString path() const { return folder() + "/questions.tsv"; }
     void write(const QString &file, const QByteArray &bytes);
 
-    std::optional<QTemporaryDir> home;
-    QByteArray saved_home;
+    std::optional<ScratchHome> home;
 };
 
 void TestQuestionFile::init()
 {
-    saved_home = qgetenv("HOME");
     home.emplace();
     QVERIFY(home->isValid());
-    qputenv("HOME", QFile::encodeName(home->path()));
 }
 
 void TestQuestionFile::cleanup()
 {
-    qputenv("HOME", saved_home);
     home.reset();
 }
 
