@@ -63,7 +63,7 @@ std::string phrase(std::mt19937 &rng, int words_wanted)
     return out;
 }
 
-// Writes ROWS question rows (about 2% malformed) with a mix of LF and CR LF.
+// Writes ROWS question rows (about 3% malformed) with a mix of LF and CR LF.
 qint64 generate(const QString &path, int rows)
 {
     std::mt19937 rng(12345);
