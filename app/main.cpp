@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Velnor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Velnor's entry: one window and the event loop.
 //
 // The program prints nothing. Qt's own messages are dropped, except the fatal

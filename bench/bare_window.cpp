@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Velnor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // An empty 720 x 420 window, the yardstick for Velnor's start. With the
 // argument "label" it shows one line of text, which is what it takes for Qt to
 // set up its fonts.

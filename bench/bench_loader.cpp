@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Velnor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Times load_questions_from_file() on a large generated question file next to
 // the floor, a plain read of the same file into one fresh buffer, and reports
 // the peak memory of each. Every measurement runs in a child process of its

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Velnor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // map_timer COMMAND [ARGS...]
 //
 // Starts COMMAND and prints the seconds until its first top-level window is

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Velnor developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times Velnor from start to its window being mapped under Xvfb, next to a
 # bare Qt window of the same size, in alternating runs: once with the built-in
 # questions and once with a 100,000-question file.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Velnor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "gui/wrapped_text.h"
 
 #include <QPaintEvent>

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Velnor developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the real program under Xvfb with a light window manager, as a user
 # would: the window maps at 720 x 420, the data folder appears, nothing is
 # printed, and closing the window ends the program with status 0. Without a

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Velnor developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # At QT_SCALE_FACTOR=2 the window opens at 1440 x 840 device pixels with the
 # same layout as at scale 1: its screenshot, scaled down to 720 x 420, matches
 # the scale-1 screenshot but for font rendering. A shifted, clipped or missing

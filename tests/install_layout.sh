@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Velnor developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary DESTDIR and checks what a desktop sees:
 # the program, a valid desktop entry, valid AppStream metadata and the icon.
 #   install_layout.sh BUILD_DIR APP_ID

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Velnor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs the loader once, as the program does at start-up, and prints what it
 // found: the home directory, the path of the question file, and the questions.
 // The loader tests run it as another user.

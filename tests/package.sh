@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Velnor developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from the build tree and checks its fields and files.
 #   package.sh BUILD_DIR APP_ID VERSION
 set -euo pipefail

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Velnor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One whole session with the real window, for running under Valgrind: start,
 // answer every question, restart, play to the end, close.
 #include "gui/main_window.h"

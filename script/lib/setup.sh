@@ -1,17 +1,23 @@
-# Sourced by the scripts in script/: installs the Debian packages Velnor needs
-# to build, test and run, when any is missing.
+# SPDX-FileCopyrightText: 2026 The Velnor developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 
-velnor_packages=(
-    cmake g++ make clang-format qt6-base-dev
+# Sourced by the scripts in script/: installs the Debian packages that are
+# missing. Playing needs only the first list; the test kit is the second.
+
+velnor_run_packages=(
+    cmake g++ make qt6-base-dev
     fonts-liberation2 fonts-noto-color-emoji
-    xvfb xauth openbox wmctrl x11-utils valgrind
+)
+
+velnor_test_packages=(
+    clang-format xvfb xauth openbox wmctrl x11-utils valgrind
     desktop-file-utils appstream dpkg-dev file imagemagick
 )
 
-# ensure_packages [extra packages...]
+# ensure_packages PACKAGE...
 ensure_packages() {
-    local wanted=("${velnor_packages[@]}" "$@") missing=() pkg
-    for pkg in "${wanted[@]}"; do
+    local missing=() pkg
+    for pkg in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$pkg")
         fi
@@ -20,11 +26,12 @@ ensure_packages() {
 
     if [ "$(id -u)" -ne 0 ]; then
         echo "Velnor needs these Debian packages. Install them with:" >&2
-        echo "  sudo apt-get install -y ${missing[*]}" >&2
+        echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
         exit 1
     fi
     echo "Installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    local apt=(apt-get -o DPkg::Lock::Timeout=600)
+    "${apt[@]}" update -qq
+    "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Velnor developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Sourced by the scripts that run Velnor under Xvfb. Provides a scratch folder
 # $work, removed on exit together with every process listed in $pids, and:
 #   fail MESSAGE          print "FAIL: MESSAGE" and exit 1

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Velnor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libFuzzer target for the question-file parser.
 //
 // Beyond "no crash", every input is checked against what must hold of the
