@@ -5,18 +5,23 @@
 //
 // The program prints nothing. Qt's own messages are dropped, except the fatal
 // one Qt gives when no window system can be reached: that becomes one line on
-// stderr and exit status 1, instead of Qt's abort.
+// stderr and exit status 1, instead of Qt's abort. While Qt connects to the
+// window system, stderr itself is muted, since the libraries under Qt write
+// there directly (libwayland does when XDG_RUNTIME_DIR is unset).
 
 #include "gui/main_window.h"
 
 #include <QApplication>
 
 #include <cstring>
+#include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 namespace {
 
 bool window_system_up = false;
+int user_stderr = STDERR_FILENO;
 
 void message_handler(QtMsgType type, const QMessageLogContext &, const QString &)
 {
@@ -26,9 +31,41 @@ void message_handler(QtMsgType type, const QMessageLogContext &, const QString &
                            ? "velnor: stopped by a fatal error\n"
                            : "velnor: cannot open a window: no graphical display is available\n";
     // Returning from a fatal message makes Qt abort, so leave here.
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, std::strlen(line));
+    [[maybe_unused]] const ssize_t written = ::write(user_stderr, line, std::strlen(line));
     ::_exit(1);
 }
+
+// Points stderr at /dev/null for its lifetime; the message handler writes to
+// the real one meanwhile.
+class MutedStderr {
+public:
+    MutedStderr()
+    {
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (null >= 0 && saved >= 0 && ::dup2(null, STDERR_FILENO) >= 0) {
+            user_stderr = saved;
+        } else if (saved >= 0) {
+            ::close(saved);
+            saved = -1;
+        }
+        if (null >= 0)
+            ::close(null);
+    }
+    ~MutedStderr()
+    {
+        if (saved < 0)
+            return;
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+        user_stderr = STDERR_FILENO;
+    }
+    MutedStderr(const MutedStderr &) = delete;
+    MutedStderr &operator=(const MutedStderr &) = delete;
+
+private:
+    int saved = -1;
+};
 
 } // namespace
 
@@ -37,7 +74,9 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(message_handler);
     // The program takes no arguments, so Qt sees none either.
     int qt_argc = argc > 0 ? 1 : 0;
+    auto muted = std::make_unique<MutedStderr>();
     QApplication app(qt_argc, argv);
+    muted.reset();
     window_system_up = true;
     // Ties the window to its desktop entry, for launchers and docks.
     QGuiApplication::setDesktopFileName(QStringLiteral(VELNOR_APP_ID));

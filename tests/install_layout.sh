@@ -2,7 +2,8 @@
 # SPDX-FileCopyrightText: 2026 The Velnor developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary DESTDIR and checks what a desktop sees:
-# the program, a valid desktop entry, valid AppStream metadata and the icon.
+# the program, a valid desktop entry, valid AppStream metadata, the icon, the
+# man pages (rendered without warnings) and the copyright and changelog.
 #   install_layout.sh BUILD_DIR APP_ID
 set -euo pipefail
 build=$1
@@ -15,7 +16,10 @@ DESTDIR=$dest cmake --install "$build" --prefix /usr >/dev/null
 
 expected="./usr/bin/velnor
 ./usr/share/applications/$app_id.desktop
+./usr/share/doc/velnor/changelog.gz
+./usr/share/doc/velnor/copyright
 ./usr/share/icons/hicolor/scalable/apps/$app_id.svg
+./usr/share/man/man1/velnor.1.gz
 ./usr/share/metainfo/$app_id.metainfo.xml"
 actual=$(cd "$dest" && find . -type f | sort)
 [ "$actual" = "$expected" ] || fail "installed files differ:
@@ -30,11 +34,26 @@ grep -qx "Icon=$app_id" "$desktop" || fail "Icon"
 grep -q '^Comment=.' "$desktop" || fail "no Comment"
 
 metainfo=$dest/usr/share/metainfo/$app_id.metainfo.xml
-appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
+# Pedantic, less the one hint it gives about the reverse-DNS id's capital letter.
+validation=$(appstreamcli validate --no-net --pedantic --no-color "$metainfo" 2>&1) \
+    || fail "appstreamcli validate: $validation"
+hints=$(grep -E '^[EWIP]: ' <<<"$validation" | grep -v "cid-contains-uppercase-letter $app_id\$" || true)
+[ -z "$hints" ] || fail "appstreamcli validate --pedantic: $hints"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fail "project_license"
+grep -q '<content_rating type="oars-1.1"' "$metainfo" || fail "content_rating"
+grep -q '<release version="[^"]*" date="[0-9-]*"' "$metainfo" || fail "release date"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" || fail "launchable"
 grep -q '<component type="desktop-application">' "$metainfo" || fail "component type"
 grep -q '<image>.*docs/screenshot.png</image>' "$metainfo" || fail "screenshot"
-grep -q '<release version=' "$metainfo" || fail "release"
+
+for page in "$dest"/usr/share/man/man1/*.1.gz; do
+    warnings=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "$(basename "$page") renders with warnings: $warnings"
+    MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q '^NAME' || fail "$(basename "$page") does not render"
+done
+gzip -l "$dest/usr/share/doc/velnor/changelog.gz" >/dev/null || fail "changelog.gz"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$dest/usr/share/doc/velnor/copyright" || fail "copyright is not machine-readable"
 
 head -c 200 "$dest/usr/share/icons/hicolor/scalable/apps/$app_id.svg" | grep -q '<svg' || fail "icon is not SVG"
 echo "install layout and metadata: ok"

@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Velnor developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the Debian package from the build tree and checks its fields and files.
+# Builds the Debian package from the build tree and checks its fields and
+# files, then runs Debian's own checker on it: lintian must find no error and
+# no warning. Its informational tags are printed; the ones known today are
+#   binary-has-unneeded-section .comment   the compiler's version string
+#   hardening-no-fortify-functions         read() and strlen() are only used on
+#                                          buffers of a size known at run time
 #   package.sh BUILD_DIR APP_ID VERSION
 set -euo pipefail
 build=$1
@@ -24,16 +29,28 @@ depends=$(field Depends)
 for dep in fonts-liberation2 libqt6widgets6 libqt6core6 libc6; do
     [[ ", $depends," == *", $dep"[\ ,]* ]] || fail "Depends lacks $dep: $depends"
 done
-[ "$(field Recommends)" = fonts-noto-color-emoji ] || fail "Recommends: $(field Recommends)"
-[ -n "$(field Description)" ] || fail "no Description"
+[ "$(field Recommends)" = "fonts-noto-color-emoji, qt6-wayland" ] || fail "Recommends: $(field Recommends)"
+description=$(field Description)
+[[ "$description" != [Aa]\ * && "$description" != [Aa]n\ * && "$description" != The\ * ]] \
+    || fail "the synopsis starts with an article: $description"
+awk 'length > 80 { exit 1 }' <<<"$description" || fail "a description line is over 80 columns"
 
 listing=$(dpkg-deb -c "$deb")
 files=$(awk '{ print $NF }' <<<"$listing" | grep -v '/$' | sort)
 expected="./usr/bin/velnor
 ./usr/share/applications/$app_id.desktop
+./usr/share/doc/velnor/changelog.gz
+./usr/share/doc/velnor/copyright
 ./usr/share/icons/hicolor/scalable/apps/$app_id.svg
+./usr/share/man/man1/velnor.1.gz
 ./usr/share/metainfo/$app_id.metainfo.xml"
 [ "$files" = "$expected" ] || fail "package files differ:
 $files"
 grep -q '^-rwxr-xr-x root/root .* ./usr/bin/velnor$' <<<"$listing" || fail "velnor mode or owner"
-echo "package $(basename "$deb"): ok"
+
+# lintian says on stderr that it runs as root; that is CI's normal case.
+lintian --display-info --pedantic --fail-on error,warning "$deb" 2>/dev/null >"$out/lintian" \
+    || fail "lintian:
+$(cat "$out/lintian")"
+echo "package $(basename "$deb"): ok; lintian's informational tags:"
+cat "$out/lintian"

@@ -12,6 +12,7 @@ velnor_run_packages=(
 velnor_test_packages=(
     clang-format xvfb xauth openbox wmctrl x11-utils valgrind
     desktop-file-utils appstream dpkg-dev file imagemagick
+    lintian reuse git man-db weston qt6-wayland
 )
 
 # ensure_packages PACKAGE...

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Velnor developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Starts the real program natively on Wayland, in weston's headless
+# compositor: the window shows its first screen exactly as it does under X11
+# (its content, cut out of weston's screenshot, is compared pixel by pixel with
+# the window grabbed under Xvfb), the data folder appears and nothing is
+# printed. Then, with no window system to reach in the ways a user's
+# environment can say so, it prints its one line and exits with status 1, and
+# nothing from the libraries below it gets through.
+#   e2e_wayland.sh VELNOR
+set -euo pipefail
+velnor=$(realpath "$1")
+source "$(dirname "$0")/../script/lib/xvfb.sh"
+unset QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING QT_SCALE_FACTOR
+
+# The reference: the first screen under X11.
+start_xvfb 1024x768
+HOME=$work/x11-home "$velnor" &
+x11_app=$!
+pids+=($x11_app)
+x11_window() { xwininfo -root -tree | awk '/"Velnor": \(/ { print $1 }'; }
+x11_viewable() { local wid; wid=$(x11_window) && [ -n "$wid" ] && xwininfo -id "$wid" | grep -q IsViewable; }
+wait_for 20 x11_viewable || fail "no window under Xvfb"
+sleep 0.5 # let the first frame be painted
+import -window "$(x11_window)" "$work/x11.png"
+kill "$x11_app"
+unset DISPLAY
+
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+# --debug lets weston-screenshooter in.
+weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 --idle-time=0 \
+    --socket=velnor-test --debug >"$work/weston.log" 2>&1 &
+pids+=($!)
+wait_for 20 test -S "$XDG_RUNTIME_DIR/velnor-test" || fail "weston did not start: $(tail -5 "$work/weston.log")"
+export WAYLAND_DISPLAY=velnor-test
+
+export HOME=$work/home
+mkdir -p "$HOME"
+QT_QPA_PLATFORM=wayland "$velnor" >"$work/stdout" 2>"$work/stderr" &
+app=$!
+pids+=($app)
+
+# The window's content is the 720 x 420 at the bottom of the block of window
+# background that Qt's own decoration frames, its side and bottom borders
+# being equally wide.
+mkdir "$work/shots"
+content_geometry=""
+shoot() {
+    rm -f "$work"/shots/*
+    (cd "$work/shots" && weston-screenshooter) || return 1
+    shot=$(ls "$work"/shots/*.png) || return 1
+    local box
+    box=$(convert "$shot" -fill black +opaque '#efefef' -fill white -opaque '#efefef' -format '%@' info:)
+    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+    local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
+    local side=$(((w - 720) / 2))
+    [ "$w" -ge 720 ] && [ "$h" -ge $((420 + side)) ] || return 1
+    content_geometry=720x420+$((x + side))+$((y + h - 420 - side))
+}
+# Polled until weston has the whole window: a shot taken between frames
+# differs, and so does one before the window is placed.
+matches() {
+    kill -0 "$app" 2>/dev/null || fail "Velnor ended on Wayland; stderr: $(head -c 2000 "$work/stderr")"
+    shoot || return 1
+    convert "$shot" -crop "$content_geometry" +repage "$work/wayland.png"
+    differ=$(compare -metric AE "$work/x11.png" "$work/wayland.png" null: 2>&1 || true)
+    differ=${differ%% *}
+    [ "${differ%.*}" -eq 0 ]
+}
+differ=unknown
+wait_for 30 matches || fail "on Wayland the first screen differs from X11's in $differ pixels (window at $content_geometry)"
+[ -d "$HOME/Documents/Velnor" ] || fail "data folder not created"
+kill -0 "$app" || fail "Velnor ended"
+kill "$app"
+wait "$app" 2>/dev/null || true
+[ ! -s "$work/stdout" ] || fail "printed on stdout: $(cat "$work/stdout")"
+[ ! -s "$work/stderr" ] || fail "printed on stderr: $(cat "$work/stderr")"
+
+# No window system: the variables a Wayland session sets, pointing nowhere,
+# with and without XDG_RUNTIME_DIR (libwayland complains on stderr without it).
+no_server() {
+    local status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u QT_QPA_PLATFORM "$@" \
+        "$velnor" >"$work/stdout" 2>"$work/stderr" || status=$?
+    [ "$status" -eq 1 ] || fail "$*: exit status $status, not 1"
+    [ ! -s "$work/stdout" ] || fail "$*: printed on stdout: $(cat "$work/stdout")"
+    [ "$(cat "$work/stderr")" = "velnor: cannot open a window: no graphical display is available" ] \
+        || fail "$*: stderr holds: $(cat "$work/stderr")"
+}
+no_server XDG_SESSION_TYPE=wayland
+no_server WAYLAND_DISPLAY=wayland-0
+no_server QT_QPA_PLATFORM=wayland
+no_server XDG_SESSION_TYPE=wayland XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=nothing-here
+no_server QT_QPA_PLATFORM=wayland XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=nothing-here
+
+echo "e2e Wayland: first screen at $content_geometry identical to X11's; no server: one line, status 1"
