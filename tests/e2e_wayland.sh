@@ -29,8 +29,10 @@ unset DISPLAY
 
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-# --debug lets weston-screenshooter in.
-weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 --idle-time=0 \
+# A plain black desktop without a panel, so that nothing but the window can
+# hold its colours. --debug lets weston-screenshooter in.
+printf '[shell]\nbackground-color=0xff000000\npanel-position=none\n' >"$work/weston.ini"
+weston --config="$work/weston.ini" --backend=headless-backend.so --use-pixman --width=1024 --height=768 --idle-time=0 \
     --socket=velnor-test --debug >"$work/weston.log" 2>&1 &
 pids+=($!)
 wait_for 20 test -S "$XDG_RUNTIME_DIR/velnor-test" || fail "weston did not start: $(tail -5 "$work/weston.log")"
