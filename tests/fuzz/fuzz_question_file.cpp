@@ -9,7 +9,7 @@
 // loaded question standing in a line of the input; and the same result
 // whichever way the bytes are cut into pieces.
 
-#include "core/question_file.h"
+#include "core/question_parser.h"
 #include "core/quiz.h"
 
 #include <QByteArray>
