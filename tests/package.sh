@@ -30,10 +30,14 @@ done
 listing=$(dpkg-deb -c "$deb")
 files=$(awk '{ print $NF }' <<<"$listing" | grep -v '/$' | sort)
 expected="./usr/bin/velnor
+./usr/bin/velnor-check
 ./usr/share/applications/$app_id.desktop
 ./usr/share/icons/hicolor/scalable/apps/$app_id.svg
+./usr/share/man/man1/velnor-check.1
 ./usr/share/metainfo/$app_id.metainfo.xml"
 [ "$files" = "$expected" ] || fail "package files differ:
 $files"
 grep -q '^-rwxr-xr-x root/root .* ./usr/bin/velnor$' <<<"$listing" || fail "velnor mode or owner"
+grep -q '^-rwxr-xr-x root/root .* ./usr/bin/velnor-check$' <<<"$listing" || fail "velnor-check mode or owner"
+grep -q '^-rw-r--r-- root/root .* ./usr/share/man/man1/velnor-check.1$' <<<"$listing" || fail "man page mode or owner"
 echo "package $(basename "$deb"): ok"

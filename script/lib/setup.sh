@@ -11,7 +11,7 @@ velnor_run_packages=(
 
 velnor_test_packages=(
     clang-format xvfb xauth openbox wmctrl x11-utils valgrind
-    desktop-file-utils appstream dpkg-dev file imagemagick
+    desktop-file-utils appstream dpkg-dev file imagemagick man-db groff-base
 )
 
 # ensure_packages PACKAGE...
