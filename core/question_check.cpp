@@ -325,24 +325,24 @@ QString error_text(int error)
 CheckReport check_question_bytes(const QString &name, QByteArrayView bytes)
 {
     Checker checker(name);
-    QuestionParser parser(&checker);
+    QuestionParser parser(&checker, QuestionParser::Keep::CountOnly);
     parser.feed(bytes);
-    const qsizetype questions = parser.finish().size();
-    return conclude(checker, parser.head, questions);
+    parser.finish();
+    return conclude(checker, parser.head, parser.accepted_rows());
 }
 
 CheckReport check_question_file(const QString &name, const QString &path)
 {
     using Status = FileReading::Status;
     Checker checker(name);
-    QuestionParser parser(&checker);
+    QuestionParser parser(&checker, QuestionParser::Keep::CountOnly);
     const FileReading reading = read_question_file(path, parser);
     switch (reading.status) {
     case Status::Read:
     case Status::NotUtf8: {
         // The last line, if it has no line end, is only taken here.
-        const qsizetype questions = parser.finish().size();
-        return conclude(checker, parser.head, questions);
+        parser.finish();
+        return conclude(checker, parser.head, parser.accepted_rows());
     }
     case Status::Missing:
         if (reading.error == ENOENT || reading.error == ENOTDIR)

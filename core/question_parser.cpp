@@ -129,8 +129,9 @@ std::optional<int> parse_option_number(QStringView field)
     return value;
 }
 
-QuestionParser::QuestionParser(LineObserver *observer)
+QuestionParser::QuestionParser(LineObserver *observer, Keep keep)
     : observer(observer),
+      keep(keep),
       decoder(QStringDecoder::Utf8,
               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
 {
@@ -250,12 +251,15 @@ void QuestionParser::take_row(QByteArrayView line, QStringView row)
     int column_count;
     std::optional<int> number;
     const LineReport::Outcome outcome = read_row(row, columns, column_count, number);
-    if (outcome == LineReport::Outcome::Accepted)
-        questions.emplaceBack(
-            columns[0].toString(),
-            std::array<QString, 4>{shared_option(columns[1]), shared_option(columns[2]),
-                                   shared_option(columns[3]), shared_option(columns[4])},
-            *number - 1);
+    if (outcome == LineReport::Outcome::Accepted) {
+        ++accepted;
+        if (keep == Keep::Questions)
+            questions.emplaceBack(
+                columns[0].toString(),
+                std::array<QString, 4>{shared_option(columns[1]), shared_option(columns[2]),
+                                       shared_option(columns[3]), shared_option(columns[4])},
+                *number - 1);
+    }
     if (observer) {
         LineReport report;
         report.line = line_number;

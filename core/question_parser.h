@@ -71,7 +71,11 @@ public:
 // pieces of any size; a line may span pieces.
 class QuestionParser {
 public:
-    explicit QuestionParser(LineObserver *observer = nullptr);
+    // CountOnly decides every row as Questions does but builds no records,
+    // for a reader that wants only to know how many would load.
+    enum class Keep { Questions, CountOnly };
+
+    explicit QuestionParser(LineObserver *observer = nullptr, Keep keep = Keep::Questions);
 
     // Returns false, and ignores all further input, once the bytes have been
     // found not to be well-formed UTF-8.
@@ -80,6 +84,9 @@ public:
     // The accepted rows; empty when there were none or the input was not
     // well-formed UTF-8, since a file is used whole or not at all.
     QList<Question> finish();
+
+    // How many rows have been accepted; 0 once the input is not UTF-8.
+    qsizetype accepted_rows() const { return failed ? 0 : accepted; }
 
     // The first bytes of the input, for telling what kind of file it is. Kept
     // only when there is an observer.
@@ -96,6 +103,7 @@ private:
     QString shared_option(QStringView text);
 
     LineObserver *observer;
+    Keep keep;
     QStringDecoder decoder;
     QByteArray partial_line;
     QString line_buffer;
@@ -110,6 +118,7 @@ private:
     };
     std::array<RecentOption, 1024> recent_options;
     qsizetype line_number = 0;
+    qsizetype accepted = 0;
     bool header_seen = false;
     bool after_cr = false;
     bool failed = false;

@@ -214,6 +214,11 @@ void TestQuestionParser::parse()
     QCOMPARE(rows(parse_questions(bytes, &recorder)), expected);
     const bool spoiled = !recorder.lines.filter(" not UTF-8").isEmpty();
     QCOMPARE(spoiled ? 0 : recorder.lines.filter(" accepted").size(), expected.size());
+    // Counting alone, as velnor-check does, comes to the same number.
+    QuestionParser counter(nullptr, QuestionParser::Keep::CountOnly);
+    counter.feed(bytes);
+    QVERIFY(counter.finish().isEmpty());
+    QCOMPARE(counter.accepted_rows(), expected.size());
 }
 
 // The loader reads in chunks, so lines, CR LF pairs and multi-byte sequences
