@@ -194,21 +194,26 @@ public:
 
     QString bad_byte_message(const LineReport &r) const
     {
-        const QByteArrayView before = r.bytes.first(std::max<qsizetype>(r.bad_byte, 0));
+        const QString meaning =
+            u": this usually means the file was saved in a legacy code page such as "
+            "Windows-1252, and one such byte anywhere makes Velnor use none of the file; save it "
+            "as UTF-8 text"_s;
+        if (r.bad_byte < 0)
+            return at(r.line) + "this line is not valid UTF-8" + meaning;
+        const QByteArrayView before = r.bytes.first(r.bad_byte);
         // What comes before is well-formed, so its characters are its bytes
         // that are not continuation bytes.
         const qsizetype column = 1 + std::count_if(before.begin(), before.end(), [](char b) {
                                      return (b & 0xC0) != 0x80;
                                  });
-        const auto byte = static_cast<unsigned char>(r.bytes[std::max<qsizetype>(r.bad_byte, 0)]);
+        // An ill-formed sequence never starts below 0x80.
+        const auto byte = static_cast<unsigned char>(r.bytes[r.bad_byte]);
         const char16_t as_1252 = byte < 0xA0 ? windows_1252_high[byte - 0x80] : char16_t(byte);
         return name + u':' + QString::number(r.line) + u':' + QString::number(column) + ": byte 0x"
                + QString::number(byte, 16).toUpper() + " is not valid UTF-8"
                + (as_1252 ? u" (in Windows-1252 it is \u201C"_s + QChar(as_1252) + u"\u201D)"_s
                           : QString())
-               + ": this usually means the file was saved in a legacy code page such as "
-                 "Windows-1252, and one such byte anywhere makes Velnor use none of the file; "
-                 "save it as UTF-8 text";
+               + meaning;
     }
 
     QString name;
@@ -328,7 +333,7 @@ CheckReport check_question_bytes(const QString &name, QByteArrayView bytes)
     QuestionParser parser(&checker, QuestionParser::Keep::CountOnly);
     parser.feed(bytes);
     parser.finish();
-    return conclude(checker, parser.head, parser.accepted_rows());
+    return conclude(checker, parser.head(), parser.accepted_rows());
 }
 
 CheckReport check_question_file(const QString &name, const QString &path)
@@ -342,7 +347,7 @@ CheckReport check_question_file(const QString &name, const QString &path)
     case Status::NotUtf8: {
         // The last line, if it has no line end, is only taken here.
         parser.finish();
-        return conclude(checker, parser.head, parser.accepted_rows());
+        return conclude(checker, parser.head(), parser.accepted_rows());
     }
     case Status::Missing:
         if (reading.error == ENOENT || reading.error == ENOTDIR)

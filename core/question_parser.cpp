@@ -139,8 +139,8 @@ QuestionParser::QuestionParser(LineObserver *observer, Keep keep)
 
 bool QuestionParser::feed(QByteArrayView bytes)
 {
-    if (observer && head.size() < head_size)
-        head.append(bytes.first(std::min(bytes.size(), head_size - head.size())));
+    if (observer && first_bytes.size() < head_size)
+        first_bytes.append(bytes.first(std::min(bytes.size(), head_size - first_bytes.size())));
     if (failed)
         return false;
     const char *data = bytes.data();

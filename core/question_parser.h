@@ -91,7 +91,7 @@ public:
     // The first bytes of the input, for telling what kind of file it is. Kept
     // only when there is an observer.
     static constexpr qsizetype head_size = 128;
-    QByteArray head;
+    const QByteArray &head() const { return first_bytes; }
 
 private:
     void take_line(QByteArrayView line);
@@ -105,6 +105,7 @@ private:
     LineObserver *observer;
     Keep keep;
     QStringDecoder decoder;
+    QByteArray first_bytes;
     QByteArray partial_line;
     QString line_buffer;
     QList<Question> questions;

@@ -288,7 +288,7 @@ void TestQuestionParser::reports()
         parser.feed(QByteArrayView(&c, 1));
     parser.finish();
     QCOMPARE(bytewise.lines, expected);
-    QCOMPARE(parser.head, bytes.first(std::min(bytes.size(), QuestionParser::head_size)));
+    QCOMPARE(parser.head(), bytes.first(std::min(bytes.size(), QuestionParser::head_size)));
 }
 
 QTEST_GUILESS_MAIN(TestQuestionParser)
