@@ -152,6 +152,11 @@ void TestCheck::messages_data()
         << QStringList{skipped(2, "   ", too_few.arg("1 column")),
                        skipped(3, QString(40, u'x') + u'\u2026', too_few.arg("2 columns")),
                        "1 question will load."};
+    QTest::newRow("cut before a character outside the BMP, NUL shown")
+        << header + QByteArray(1, '\0') + QByteArray(38, 'x') + "\xF0\x9F\x98\x80\ty\n"
+        << QStringList{
+               skipped(2, u"\uFFFD"_s + QString(38, u'x') + u'\u2026', too_few.arg("2 columns")),
+               built_in + "its only row cannot be used."};
 
     const struct {
         const char *name;

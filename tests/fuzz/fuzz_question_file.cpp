@@ -157,7 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(report.summary.endsWith(QLatin1String(" will load.")) == !parsed.isEmpty(),
           "velnor-check's last line disagrees with its count");
     for (const QString &message : report.messages)
-        check(!message.isEmpty() && !message.contains(u'\n'), "a message that is not one line");
+        check(!message.isEmpty() && !message.contains(u'\n')
+                  && QString::fromUtf8(message.toUtf8()) == message,
+              "a message that is not one line of whole characters");
 
     // Cutting the bytes into pieces, as reading in chunks does, changes nothing.
     if (size > 0) {
