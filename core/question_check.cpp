@@ -78,7 +78,7 @@ QString answer_problem(const LineReport &r)
     if (in_double_quotes(answer)) {
         if (const std::optional<int> inner = parse_option_number(answer.sliced(1).chopped(1)))
             return "the answer " + shown
-                   + " is in double quotes, which Velnor reads as part of it: " + "write just "
+                   + " is in double quotes, which Velnor reads as part of it: write just "
                    + QString::number(*inner);
     }
     const qsizetype point =
@@ -129,11 +129,11 @@ QString separator_hint(const LineReport &r)
     // Only what could stand for the missing tabs is worth naming.
     QStringList held;
     if (commas + tabs >= 5)
-        held << counted(commas, u"comma"_s, u"commas");
+        held << counted(commas, u"comma", u"commas");
     if (semicolons + tabs >= 5)
-        held << counted(semicolons, u"semicolon"_s, u"semicolons");
+        held << counted(semicolons, u"semicolon", u"semicolons");
     if (space_runs + tabs >= 5)
-        held << counted(space_runs, u"run of spaces"_s, u"runs of spaces");
+        held << counted(space_runs, u"run of spaces", u"runs of spaces");
     if (held.isEmpty())
         return {};
     const QString last = held.takeLast();
@@ -173,7 +173,7 @@ public:
         case Outcome::TooFewColumns:
             ++rows;
             messages << at(r.line) + "skipped " + quoted(r.text) + ": it has only "
-                            + counted(r.column_count, u"column"_s, u"columns")
+                            + counted(r.column_count, u"column", u"columns")
                             + ", and a question needs 6: the question, four options and the "
                               "number of the right one"
                             + separator_hint(r);
@@ -293,7 +293,8 @@ CheckReport conclude(Checker &checker, const QByteArray &head, qsizetype questio
                                + checker.quoted_field
                                + " as it stands, double quotes included: it does not undo the "
                                  "quoting a spreadsheet adds to CSV fields ("
-                               + counted(checker.quoted_rows, u"row has"_s, u"rows have")
+                               + counted(checker.quoted_rows, u"row that loads has",
+                                         u"rows that load have")
                                + " fields in double quotes)";
     if (questions > 0)
         report.summary = counted(questions, u"question will load."_s, u"questions will load.");

@@ -206,11 +206,12 @@ void TestCheck::messages_data()
     QTest::newRow("CSV quoting")
         << header + "\"What does \"\"HTML\"\" stand for?\"\ta\tb\tc\td\t1\n" + q1
                + "Q\ta\t\"b\"\tc\td\t2\n"
-        << QStringList{u"q.tsv:2: note: Velnor will show \u201C\"What does \"\"HTML\"\" stand "
-                       "for?\"\u201D as it stands, double quotes included: it does not undo the "
-                       "quoting a spreadsheet adds to CSV fields (2 rows have fields in double "
-                       "quotes)"_s,
-                       "3 questions will load."};
+        << QStringList{
+               u"q.tsv:2: note: Velnor will show \u201C\"What does \"\"HTML\"\" stand "
+               "for?\"\u201D as it stands, double quotes included: it does not undo the "
+               "quoting a spreadsheet adds to CSV fields (2 rows that load have fields in double "
+               "quotes)"_s,
+               "3 questions will load."};
     QTest::newRow("quotes inside a text are no CSV quoting")
         << header + "Say \"hi\"\ta\tb\tc\td\t1\n"
         << QStringList{"1 question will load."};
@@ -293,11 +294,12 @@ void TestCheck::fixtures_data()
 
     QTest::newRow("LibreOffice, tabs")
         << "libreoffice_tab.tsv" << 0
-        << QStringList{u"libreoffice_tab.tsv:3: note: Velnor will show \u201C\"What does "
-                       "\"\"HTML\"\" stand for?\"\u201D as it stands, double quotes included: it "
-                       "does not undo the quoting a spreadsheet adds to CSV fields (1 row has "
-                       "fields in double quotes)"_s,
-                       "6 questions will load."};
+        << QStringList{
+               u"libreoffice_tab.tsv:3: note: Velnor will show \u201C\"What does "
+               "\"\"HTML\"\" stand for?\"\u201D as it stands, double quotes included: it "
+               "does not undo the quoting a spreadsheet adds to CSV fields (1 row that loads has "
+               "fields in double quotes)"_s,
+               "6 questions will load."};
     QStringList quote_all;
     const char *const quote_all_rows[] = {
         "\"What is the capital of France?\"\u2192\"Berlin",
@@ -527,7 +529,8 @@ void TestCheck::command_line_data()
         << QStringList{"libreoffice_tab.tsv", "--", "--help", "../../examples/questions.tsv"} << 1
         << QStringList{u"libreoffice_tab.tsv:3: note: Velnor will show \u201C\"What does "
                        "\"\"HTML\"\" stand for?\"\u201D as it stands, double quotes included: it "
-                       "does not undo the quoting a spreadsheet adds to CSV fields (1 row has "
+                       "does not undo the quoting a spreadsheet adds to CSV fields (1 row that "
+                       "loads has "
                        "fields in double quotes)"_s,
                        "libreoffice_tab.tsv: 6 questions will load.", "--help: no such file",
                        "--help: " + built_in + "there is no such file.",
