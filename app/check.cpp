@@ -36,6 +36,16 @@ const char version[] = "velnor-check (Velnor) " VELNOR_VERSION "\n"
                        "This is free software: you are free to change and redistribute it.\n"
                        "There is NO WARRANTY, to the extent permitted by law.\n";
 
+// Standard output is where the report goes; a report cut short is a failure.
+int flushed(int status)
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("velnor-check: cannot write the report\n", stderr);
+        return 2;
+    }
+    return status;
+}
+
 int usage_error(const char *what, const char *argument)
 {
     std::fprintf(stderr, "velnor-check: %s '%s'\nTry 'velnor-check --help' for more information.\n",
@@ -43,14 +53,9 @@ int usage_error(const char *what, const char *argument)
     return 2;
 }
 
-void print(const CheckReport &report, const QString &name_for_summary)
+void print_line(const QString &line)
 {
-    QByteArray out;
-    for (const QString &message : report.messages)
-        out += message.toUtf8() + '\n';
-    if (!name_for_summary.isEmpty())
-        out += name_for_summary.toUtf8() + ": ";
-    out += report.summary.toUtf8() + '\n';
+    const QByteArray out = line.toUtf8() + '\n';
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
 }
 
@@ -67,10 +72,10 @@ int main(int argc, char *argv[])
                 options_done = true;
             } else if (std::strcmp(arg, "--help") == 0) {
                 std::fputs(usage, stdout);
-                return std::fflush(stdout) == 0 ? 0 : 2;
+                return flushed(0);
             } else if (std::strcmp(arg, "--version") == 0) {
                 std::fputs(version, stdout);
-                return std::fflush(stdout) == 0 ? 0 : 2;
+                return flushed(0);
             } else {
                 return usage_error(arg[1] == '-' ? "unrecognized option" : "invalid option", arg);
             }
@@ -84,13 +89,14 @@ int main(int argc, char *argv[])
     int status = 0;
     try {
         if (files.isEmpty()) {
-            const CheckReport report = check_default_question_file();
-            print(report, {});
+            const CheckReport report = check_default_question_file(print_line);
+            print_line(report.summary);
             status = report.questions > 0 ? 0 : 1;
         }
         for (const QString &file : files) {
-            const CheckReport report = check_question_file(file, file);
-            print(report, files.size() > 1 ? file : QString());
+            const CheckReport report = check_question_file(file, file, print_line);
+            print_line(files.size() > 1 ? file + QStringLiteral(": ") + report.summary
+                                        : report.summary);
             if (report.questions == 0)
                 status = 1;
         }
@@ -98,9 +104,5 @@ int main(int argc, char *argv[])
         std::fputs("velnor-check: out of memory\n", stderr);
         return 2;
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fputs("velnor-check: cannot write the report\n", stderr);
-        return 2;
-    }
-    return status;
+    return flushed(status);
 }

@@ -141,91 +141,6 @@ QString separator_hint(const LineReport &r)
            + ", but only a tab separates columns";
 }
 
-class Checker : public LineObserver {
-public:
-    explicit Checker(const QString &name) : name(name) {}
-
-    void take(const LineReport &r) override
-    {
-        using Outcome = LineReport::Outcome;
-        switch (r.outcome) {
-        case Outcome::Header:
-            if (r.header_is_a_row)
-                header_note = at(r.line)
-                              + "note: Velnor always skips the first line as the header, and this "
-                                "one looks like a question: "
-                              + quoted(r.text) + "; if it is one, put a header line above it";
-            break;
-        case Outcome::Blank:
-            break;
-        case Outcome::Accepted:
-            ++rows;
-            for (int i = 0; i < 5; ++i) {
-                if (in_double_quotes(r.columns[i])) {
-                    if (quoted_rows++ == 0) {
-                        quoted_line = r.line;
-                        quoted_field = quoted(r.columns[i]);
-                    }
-                    break;
-                }
-            }
-            break;
-        case Outcome::TooFewColumns:
-            ++rows;
-            messages << at(r.line) + "skipped " + quoted(r.text) + ": it has only "
-                            + counted(r.column_count, u"column", u"columns")
-                            + ", and a question needs 6: the question, four options and the "
-                              "number of the right one"
-                            + separator_hint(r);
-            break;
-        case Outcome::AnswerNotANumber:
-        case Outcome::AnswerOutOfRange:
-            ++rows;
-            messages << at(r.line) + "skipped " + quoted(r.text) + ": " + answer_problem(r);
-            break;
-        case Outcome::NotUtf8:
-            bad_line = r.line;
-            messages << bad_byte_message(r);
-            break;
-        }
-    }
-
-    QString at(qsizetype line) const { return name + u':' + QString::number(line) + u": "_s; }
-
-    QString bad_byte_message(const LineReport &r) const
-    {
-        const QString meaning =
-            u": this usually means the file was saved in a legacy code page such as "
-            "Windows-1252, and one such byte anywhere makes Velnor use none of the file; save it "
-            "as UTF-8 text"_s;
-        if (r.bad_byte < 0)
-            return at(r.line) + "this line is not valid UTF-8" + meaning;
-        const QByteArrayView before = r.bytes.first(r.bad_byte);
-        // What comes before is well-formed, so its characters are its bytes
-        // that are not continuation bytes.
-        const qsizetype column = 1 + std::count_if(before.begin(), before.end(), [](char b) {
-                                     return (b & 0xC0) != 0x80;
-                                 });
-        // An ill-formed sequence never starts below 0x80.
-        const auto byte = static_cast<unsigned char>(r.bytes[r.bad_byte]);
-        const char16_t as_1252 = byte < 0xA0 ? windows_1252_high[byte - 0x80] : char16_t(byte);
-        return name + u':' + QString::number(r.line) + u':' + QString::number(column) + ": byte 0x"
-               + QString::number(byte, 16).toUpper() + " is not valid UTF-8"
-               + (as_1252 ? u" (in Windows-1252 it is \u201C"_s + QChar(as_1252) + u"\u201D)"_s
-                          : QString())
-               + meaning;
-    }
-
-    QString name;
-    QStringList messages;
-    QString header_note;
-    qsizetype rows = 0; // lines after the header that are not blank
-    qsizetype bad_line = 0;
-    qsizetype quoted_rows = 0;
-    qsizetype quoted_line = 0;
-    QString quoted_field;
-};
-
 // A kind of file often taken for a question file, told by its first bytes.
 class Kind {
 public:
@@ -275,33 +190,142 @@ std::optional<Kind> recognise(const QByteArray &head)
     return std::nullopt;
 }
 
-CheckReport conclude(Checker &checker, const QByteArray &head, qsizetype questions)
+void say(CheckReport &report, const MessageSink &sink, QString message)
 {
-    CheckReport report;
-    report.questions = questions;
-    const std::optional<Kind> kind = recognise(head);
-    if (kind && questions == 0) {
-        report.messages << checker.at(1) + kind->message;
-        report.summary = built_in + kind->reason;
-        return report;
+    if (sink)
+        sink(message);
+    else
+        report.messages << std::move(message);
+}
+
+class Checker : public LineObserver {
+public:
+    explicit Checker(const QString &name, const MessageSink &sink) : name(name), sink(sink) {}
+
+    void take(const LineReport &r) override
+    {
+        using Outcome = LineReport::Outcome;
+        // The reader's first piece holds the first bytes whole, so they are
+        // known by the first line. Lines of a file that is not text say
+        // nothing worth reading.
+        if (!kind_known) {
+            kind = recognise(parser->head());
+            kind_known = true;
+        }
+        if (kind && r.outcome != Outcome::Accepted && r.outcome != Outcome::NotUtf8)
+            return;
+        switch (r.outcome) {
+        case Outcome::Header:
+            if (r.header_is_a_row)
+                header_note = at(r.line)
+                              + "note: Velnor always skips the first line as the header, and this "
+                                "one looks like a question: "
+                              + quoted(r.text) + "; if it is one, put a header line above it";
+            break;
+        case Outcome::Blank:
+            break;
+        case Outcome::Accepted:
+            ++rows;
+            for (int i = 0; i < 5; ++i) {
+                if (in_double_quotes(r.columns[i])) {
+                    if (quoted_rows++ == 0) {
+                        quoted_line = r.line;
+                        quoted_field = quoted(r.columns[i]);
+                    }
+                    break;
+                }
+            }
+            break;
+        case Outcome::TooFewColumns:
+            ++rows;
+            say(report, sink,
+                at(r.line) + "skipped " + quoted(r.text) + ": it has only "
+                    + counted(r.column_count, u"column", u"columns")
+                    + ", and a question needs 6: the question, four options and the "
+                      "number of the right one"
+                    + separator_hint(r));
+            break;
+        case Outcome::AnswerNotANumber:
+        case Outcome::AnswerOutOfRange:
+            ++rows;
+            say(report, sink, at(r.line) + "skipped " + quoted(r.text) + ": " + answer_problem(r));
+            break;
+        case Outcome::NotUtf8:
+            bad_line = r.line;
+            if (!kind)
+                say(report, sink, bad_byte_message(r));
+            break;
+        }
     }
-    report.messages = std::move(checker.messages);
+
+    QString at(qsizetype line) const { return name + u':' + QString::number(line) + u": "_s; }
+
+    QString bad_byte_message(const LineReport &r) const
+    {
+        const QString meaning =
+            u": this usually means the file was saved in a legacy code page such as "
+            "Windows-1252, and one such byte anywhere makes Velnor use none of the file; save it "
+            "as UTF-8 text"_s;
+        if (r.bad_byte < 0)
+            return at(r.line) + "this line is not valid UTF-8" + meaning;
+        const QByteArrayView before = r.bytes.first(r.bad_byte);
+        // What comes before is well-formed, so its characters are its bytes
+        // that are not continuation bytes.
+        const qsizetype column = 1 + std::count_if(before.begin(), before.end(), [](char b) {
+                                     return (b & 0xC0) != 0x80;
+                                 });
+        // An ill-formed sequence never starts below 0x80.
+        const auto byte = static_cast<unsigned char>(r.bytes[r.bad_byte]);
+        const char16_t as_1252 = byte < 0xA0 ? windows_1252_high[byte - 0x80] : char16_t(byte);
+        return name + u':' + QString::number(r.line) + u':' + QString::number(column) + ": byte 0x"
+               + QString::number(byte, 16).toUpper() + " is not valid UTF-8"
+               + (as_1252 ? u" (in Windows-1252 it is \u201C"_s + QChar(as_1252) + u"\u201D)"_s
+                          : QString())
+               + meaning;
+    }
+
+    QString name;
+    const MessageSink &sink;
+    const QuestionParser *parser = nullptr;
+    CheckReport report;
+    bool kind_known = false;
+    std::optional<Kind> kind;
+    QString header_note;
+    qsizetype rows = 0; // lines after the header that are not blank
+    qsizetype bad_line = 0;
+    qsizetype quoted_rows = 0;
+    qsizetype quoted_line = 0;
+    QString quoted_field;
+};
+
+CheckReport conclude(Checker &checker, qsizetype questions)
+{
+    CheckReport &report = checker.report;
+    const MessageSink &sink = checker.sink;
+    report.questions = questions;
+    if (!checker.kind_known)
+        checker.kind = recognise(checker.parser->head());
+    if (checker.kind)
+        say(report, sink, checker.at(1) + checker.kind->message);
+    if (checker.kind && questions == 0) {
+        report.summary = built_in + checker.kind->reason;
+        return std::move(report);
+    }
     if (!checker.header_note.isEmpty())
-        report.messages << checker.header_note;
+        say(report, sink, checker.header_note);
     if (checker.quoted_rows > 0 && questions > 0)
-        report.messages << checker.at(checker.quoted_line) + "note: Velnor will show "
-                               + checker.quoted_field
-                               + " as it stands, double quotes included: it does not undo the "
-                                 "quoting a spreadsheet adds to CSV fields ("
-                               + counted(checker.quoted_rows, u"row that loads has",
-                                         u"rows that load have")
-                               + " fields in double quotes)";
+        say(report, sink,
+            checker.at(checker.quoted_line) + "note: Velnor will show " + checker.quoted_field
+                + " as it stands, double quotes included: it does not undo the quoting a "
+                  "spreadsheet adds to CSV fields ("
+                + counted(checker.quoted_rows, u"row that loads has", u"rows that load have")
+                + " fields in double quotes)");
     if (questions > 0)
-        report.summary = counted(questions, u"question will load."_s, u"questions will load.");
+        report.summary = counted(questions, u"question will load.", u"questions will load.");
     else if (checker.bad_line > 0)
         report.summary = built_in + "the file is not UTF-8 text (line "
                          + QString::number(checker.bad_line) + ").";
-    else if (head.isEmpty())
+    else if (checker.parser->head().isEmpty())
         report.summary = built_in + "the file is empty.";
     else if (checker.rows == 0)
         report.summary = built_in + "the file has no rows after its header line.";
@@ -310,13 +334,14 @@ CheckReport conclude(Checker &checker, const QByteArray &head, qsizetype questio
     else
         report.summary =
             built_in + "none of its " + QString::number(checker.rows) + " rows can be used.";
-    return report;
+    return std::move(report);
 }
 
-CheckReport file_problem(const QString &name, const QString &message, const QString &reason)
+CheckReport file_problem(const MessageSink &sink, const QString &name, const QString &message,
+                         const QString &reason)
 {
     CheckReport report;
-    report.messages << name + ": " + message;
+    say(report, sink, name + ": " + message);
     report.summary = built_in + reason;
     return report;
 }
@@ -328,54 +353,56 @@ QString error_text(int error)
 
 } // namespace
 
-CheckReport check_question_bytes(const QString &name, QByteArrayView bytes)
+CheckReport check_question_bytes(const QString &name, QByteArrayView bytes, const MessageSink &sink)
 {
-    Checker checker(name);
+    Checker checker(name, sink);
     QuestionParser parser(&checker, QuestionParser::Keep::CountOnly);
+    checker.parser = &parser;
     parser.feed(bytes);
     parser.finish();
-    return conclude(checker, parser.head(), parser.accepted_rows());
+    return conclude(checker, parser.accepted_rows());
 }
 
-CheckReport check_question_file(const QString &name, const QString &path)
+CheckReport check_question_file(const QString &name, const QString &path, const MessageSink &sink)
 {
     using Status = FileReading::Status;
-    Checker checker(name);
+    Checker checker(name, sink);
     QuestionParser parser(&checker, QuestionParser::Keep::CountOnly);
+    checker.parser = &parser;
     const FileReading reading = read_question_file(path, parser);
     switch (reading.status) {
     case Status::Read:
     case Status::NotUtf8: {
         // The last line, if it has no line end, is only taken here.
         parser.finish();
-        return conclude(checker, parser.head(), parser.accepted_rows());
+        return conclude(checker, parser.accepted_rows());
     }
     case Status::Missing:
         if (reading.error == ENOENT || reading.error == ENOTDIR)
-            return file_problem(name, u"no such file"_s, u"there is no such file."_s);
-        return file_problem(name, "cannot be reached: " + error_text(reading.error),
+            return file_problem(sink, name, u"no such file"_s, u"there is no such file."_s);
+        return file_problem(sink, name, "cannot be reached: " + error_text(reading.error),
                             u"the file cannot be reached."_s);
     case Status::Folder:
-        return file_problem(name, u"this is a folder, not a file"_s, u"it is a folder."_s);
+        return file_problem(sink, name, u"this is a folder, not a file"_s, u"it is a folder."_s);
     case Status::NotARegularFile:
-        return file_problem(name,
+        return file_problem(sink, name,
                             u"this is not a regular file, and Velnor reads only regular files"_s,
                             u"it is not a regular file."_s);
     case Status::CannotOpen:
-        return file_problem(name, "cannot be opened: " + error_text(reading.error),
+        return file_problem(sink, name, "cannot be opened: " + error_text(reading.error),
                             u"the file cannot be opened."_s);
     case Status::CannotRead:
-        return file_problem(name, "cannot be read: " + error_text(reading.error),
+        return file_problem(sink, name, "cannot be read: " + error_text(reading.error),
                             u"the file cannot be read."_s);
     }
     return {};
 }
 
-CheckReport check_default_question_file()
+CheckReport check_default_question_file(const MessageSink &sink)
 {
     const QString folder = data_folder();
     if (folder.isEmpty())
-        return file_problem(u"velnor-check"_s,
+        return file_problem(sink, u"velnor-check"_s,
                             u"cannot find the home folder: HOME is not set, and the user "
                             "database gives none"_s,
                             u"Velnor cannot find the home folder."_s);
@@ -390,17 +417,17 @@ CheckReport check_default_question_file()
     }
     const QFileInfo info(there);
     if (there == folder && info.isDir())
-        return check_question_file(file, file);
+        return check_question_file(file, file, sink);
     if (!info.isDir())
-        return file_problem(there,
+        return file_problem(sink, there,
                             "this is not a folder, so Velnor cannot make its data folder " + folder,
                             u"Velnor cannot make its data folder."_s);
     if (!info.isWritable())
-        return file_problem(folder,
+        return file_problem(sink, folder,
                             "this folder does not exist, and Velnor cannot create it: " + there
                                 + " is not writable",
                             u"Velnor cannot make its data folder."_s);
-    return file_problem(folder,
+    return file_problem(sink, folder,
                         "this folder does not exist yet; Velnor creates it when it starts, and "
                         "reads its questions from "
                             + file,

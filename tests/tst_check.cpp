@@ -268,6 +268,10 @@ void TestCheck::messages_data()
         << QStringList{"q.tsv:1: this is an OpenDocument text document (.odt), not a text file"
                            + save_as_text,
                        built_in + "the file is an .odt document, not text."};
+    QTest::newRow("PDF, its lines of text not reported")
+        << QByteArray("%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\n")
+        << QStringList{"q.tsv:1: this is a PDF document, not a text file" + save_as_text,
+                       built_in + "the file is a PDF document, not text."};
     QTest::newRow("older Office file")
         << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0")
         << QStringList{"q.tsv:1: this is an older Microsoft Office file (such as .xls or .doc), "
