@@ -22,8 +22,8 @@ public:
     // "N questions will load." or "Velnor will show its three built-in
     // questions: ..." with the reason.
     QString summary;
-    // What load_questions_from_file() returns for the file, or 0 when it
-    // returns the built-in list.
+    // How many questions load_questions_from_file() returns for the file; 0
+    // when it returns the built-in list instead.
     qsizetype questions = 0;
 };
 

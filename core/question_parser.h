@@ -62,8 +62,8 @@ public:
 class LineObserver {
 public:
     virtual ~LineObserver() = default;
-    // Called once for every line, in file order, until the input is found
-    // not to be UTF-8. The views live only for the call.
+    // Called once for every line, in file order, up to the first one that is
+    // not UTF-8. The views live only for the call.
     virtual void take(const LineReport &report) = 0;
 };
 
