@@ -378,7 +378,7 @@ CheckReport check_question_file(const QString &name, const QString &path, const 
         return conclude(checker, parser.accepted_rows());
     }
     case Status::Missing:
-        if (reading.error == ENOENT || reading.error == ENOTDIR)
+        if (reading.error == 0 || reading.error == ENOENT || reading.error == ENOTDIR)
             return file_problem(sink, name, u"no such file"_s, u"there is no such file."_s);
         return file_problem(sink, name, "cannot be reached: " + error_text(reading.error),
                             u"the file cannot be reached."_s);
