@@ -3,12 +3,13 @@
 
 // Times load_questions_from_file() on a large generated question file next to
 // the floor, a plain read of the same file into one fresh buffer, and reports
-// the peak memory of each. Every measurement runs in a child process of its
-// own, so that peaks and page faults do not carry over.
+// the peak memory of each; then velnor-check's reading of the same file. Every measurement runs in
+// a child process of its own, so that peaks and page faults do not carry over.
 //
 // bench_loader [ROWS...]            (default: 100000 1000000)
 // bench_loader --write PATH ROWS    writes the generated file and stops
 
+#include "core/question_check.h"
 #include "core/question_file.h"
 
 #include <QByteArray>
@@ -186,8 +187,8 @@ int main(int argc, char *argv[])
     QDir().mkpath(folder);
     const QString path = folder + "/questions.tsv";
 
-    std::printf("%9s %9s %9s %9s %7s %9s %9s %7s %8s\n", "rows", "file MB", "floor s", "load s",
-                "ratio", "floor MB", "load MB", "RSS/fs", "ns/row");
+    std::printf("%9s %9s %9s %9s %7s %9s %9s %7s %8s %9s %7s\n", "rows", "file MB", "floor s",
+                "load s", "ratio", "floor MB", "load MB", "RSS/fs", "ns/row", "check s", "/load");
     double first_ns = 0;
     double last_ns = 0;
     for (int rows : sizes) {
@@ -200,16 +201,25 @@ int main(int argc, char *argv[])
             auto *questions = new QList<Question>(load_questions_from_file());
             return qint64(questions->size());
         });
+        // velnor-check's work without the printing: the messages are made.
+        const Measurement checked = best_of(3, [&] {
+            const CheckReport report = check_question_file(path, path);
+            return qint64(report.questions);
+        });
         const double mb = double(bytes) / 1e6;
         const double ns_per_row = load.seconds * 1e9 / rows;
         if (first_ns == 0)
             first_ns = ns_per_row;
         last_ns = ns_per_row;
-        std::printf("%9d %9.1f %9.3f %9.3f %6.2fx %9.1f %9.1f %6.2fx %8.1f  (%lld questions)\n",
+        std::printf("%9d %9.1f %9.3f %9.3f %6.2fx %9.1f %9.1f %6.2fx %8.1f %9.3f %6.2fx  (%lld "
+                    "questions)\n",
                     rows, mb, floor.seconds, load.seconds, load.seconds / floor.seconds,
                     floor.peak_kib / 1024.0, load.peak_kib / 1024.0,
-                    load.peak_kib * 1024.0 / double(bytes), ns_per_row,
-                    static_cast<long long>(load.result));
+                    load.peak_kib * 1024.0 / double(bytes), ns_per_row, checked.seconds,
+                    checked.seconds / load.seconds, static_cast<long long>(load.result));
+        if (checked.result != load.result)
+            std::printf("velnor-check counts %lld questions\n",
+                        static_cast<long long>(checked.result));
     }
     if (sizes.size() > 1)
         std::printf("cost per row, last size against first: %.2fx\n", last_ns / first_ns);

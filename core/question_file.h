@@ -3,27 +3,23 @@
 
 #pragma once
 
-// Where the question file lives and how its bytes become questions.
-//
-// The parser is pure: it sees bytes and nothing else, so tests, the fuzzer and
-// the benchmark drive it directly. questions_file() and
-// load_questions_from_file() are the thin file-system layer around it.
+// Where the question file lives and how it is read: the thin file-system layer
+// around the parser.
 
 #include "core/question.h"
+#include "core/question_parser.h"
 
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QList>
 #include <QString>
-#include <QStringDecoder>
-
-#include <array>
-#include <optional>
 
 // The user's home directory: HOME, or else the user database (USERPROFILE, or
 // else HOMEDRIVE and HOMEPATH, on Windows). An empty value counts as unset.
 // Empty when none gives one.
 QString home_directory();
+
+// <home>/Documents/Velnor, whether or not it exists; creates nothing. Empty
+// when the home directory is unknown.
+QString data_folder();
 
 // <home>/Documents/Velnor/questions.tsv, after making sure the folder exists.
 // Empty when the home directory is unknown or the folder cannot be made.
@@ -33,46 +29,21 @@ QString questions_file();
 // default_questions() when there are none or anything goes wrong. Never empty.
 QList<Question> load_questions_from_file();
 
-// The answer column read as a number from 1 to 4; nothing when it is not a
-// whole number or lies outside that range.
-std::optional<int> parse_option_number(QStringView field);
-
-// Turns the bytes of a question file into questions. The bytes may come in
-// pieces of any size; a line may span pieces.
-class QuestionParser {
+// How reading one question file went.
+class FileReading {
 public:
-    QuestionParser();
-
-    // Returns false, and ignores all further input, once the bytes have been
-    // found not to be well-formed UTF-8.
-    bool feed(QByteArrayView bytes);
-
-    // The accepted rows; empty when there were none or the input was not
-    // well-formed UTF-8, since a file is used whole or not at all.
-    QList<Question> finish();
-
-private:
-    void take_line(QByteArrayView line);
-    void take_row(QStringView row);
-    QString shared_option(QStringView text);
-
-    QStringDecoder decoder;
-    QByteArray partial_line;
-    QString line_buffer;
-    QList<Question> questions;
-    // Option texts repeat across a quiz ("True", "False", "1" to "4"). Short
-    // ones recently seen are kept here, so that a repeat shares the string
-    // already made instead of allocating its own copy.
-    static constexpr qsizetype max_shared_option_length = 32;
-    struct RecentOption {
-        size_t hash = 0;
-        QString text;
+    enum class Status {
+        Read,            // every byte went through the parser
+        Missing,         // nothing there, or nothing that can be seen
+        Folder,          // a folder stands at the path
+        NotARegularFile, // a FIFO, a device or a socket, which are never read
+        CannotOpen,
+        CannotRead,
+        NotUtf8, // the parser stopped at a byte that is not UTF-8
     };
-    std::array<RecentOption, 1024> recent_options;
-    bool header_seen = false;
-    bool after_cr = false;
-    bool failed = false;
+    Status status = Status::Read;
+    int error = 0; // errno, for Missing, CannotOpen and CannotRead
 };
 
-// The whole of a file's bytes through one QuestionParser.
-QList<Question> parse_questions(QByteArrayView bytes);
+// Feeds the file at `path` to `parser`, as the loader reads it.
+FileReading read_question_file(const QString &path, QuestionParser &parser);

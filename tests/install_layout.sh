@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The Velnor developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary DESTDIR and checks what a desktop sees:
-# the program, a valid desktop entry, valid AppStream metadata, the icon, the
+# the programs, a valid desktop entry, valid AppStream metadata, the icon, the
 # man pages (rendered without warnings) and the copyright and changelog.
 #   install_layout.sh BUILD_DIR APP_ID
 set -euo pipefail
@@ -15,16 +15,20 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 DESTDIR=$dest cmake --install "$build" --prefix /usr >/dev/null
 
 expected="./usr/bin/velnor
+./usr/bin/velnor-check
 ./usr/share/applications/$app_id.desktop
 ./usr/share/doc/velnor/changelog.gz
 ./usr/share/doc/velnor/copyright
 ./usr/share/icons/hicolor/scalable/apps/$app_id.svg
+./usr/share/man/man1/velnor-check.1.gz
 ./usr/share/man/man1/velnor.1.gz
 ./usr/share/metainfo/$app_id.metainfo.xml"
 actual=$(cd "$dest" && find . -type f | sort)
 [ "$actual" = "$expected" ] || fail "installed files differ:
 $actual"
 [ -x "$dest/usr/bin/velnor" ] || fail "velnor is not executable"
+[ -x "$dest/usr/bin/velnor-check" ] || fail "velnor-check is not executable"
+"$dest/usr/bin/velnor-check" --version | grep -q '^velnor-check (Velnor) ' || fail "velnor-check --version"
 
 desktop=$dest/usr/share/applications/$app_id.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate"

@@ -38,15 +38,19 @@ awk 'length > 80 { exit 1 }' <<<"$description" || fail "a description line is ov
 listing=$(dpkg-deb -c "$deb")
 files=$(awk '{ print $NF }' <<<"$listing" | grep -v '/$' | sort)
 expected="./usr/bin/velnor
+./usr/bin/velnor-check
 ./usr/share/applications/$app_id.desktop
 ./usr/share/doc/velnor/changelog.gz
 ./usr/share/doc/velnor/copyright
 ./usr/share/icons/hicolor/scalable/apps/$app_id.svg
+./usr/share/man/man1/velnor-check.1.gz
 ./usr/share/man/man1/velnor.1.gz
 ./usr/share/metainfo/$app_id.metainfo.xml"
 [ "$files" = "$expected" ] || fail "package files differ:
 $files"
 grep -q '^-rwxr-xr-x root/root .* ./usr/bin/velnor$' <<<"$listing" || fail "velnor mode or owner"
+grep -q '^-rwxr-xr-x root/root .* ./usr/bin/velnor-check$' <<<"$listing" || fail "velnor-check mode or owner"
+grep -q '^-rw-r--r-- root/root .* ./usr/share/man/man1/velnor-check.1.gz$' <<<"$listing" || fail "man page mode or owner"
 
 # lintian says on stderr that it runs as root; that is CI's normal case.
 lintian --display-info --pedantic --fail-on error,warning "$deb" 2>/dev/null >"$out/lintian" \

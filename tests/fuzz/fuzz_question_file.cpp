@@ -6,10 +6,12 @@
 // Beyond "no crash", every input is checked against what must hold of the
 // loaded list: never empty; every answer index from 0 to 3; the built-in list
 // exactly when the bytes are not well-formed UTF-8 or no row is usable; every
-// loaded question standing in a line of the input; and the same result
-// whichever way the bytes are cut into pieces.
+// loaded question standing in a line of the input; the same result
+// whichever way the bytes are cut into pieces; and velnor-check counting the
+// questions the loader loads, with a last line that says so.
 
-#include "core/question_file.h"
+#include "core/question_check.h"
+#include "core/question_parser.h"
 #include "core/quiz.h"
 
 #include <QByteArray>
@@ -149,6 +151,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // What the program shows: never an empty list.
     const QList<Question> shown = parsed.isEmpty() ? default_questions() : parsed;
     check(!shown.isEmpty(), "empty question list");
+
+    const CheckReport report = check_question_bytes(QStringLiteral("f"), bytes);
+    check(report.questions == parsed.size(), "velnor-check counts other questions than the loader");
+    check(report.summary.endsWith(QLatin1String(" will load.")) == !parsed.isEmpty(),
+          "velnor-check's last line disagrees with its count");
+    for (const QString &message : report.messages)
+        check(!message.isEmpty() && !message.contains(u'\n')
+                  && QString::fromUtf8(message.toUtf8()) == message,
+              "a message that is not one line of whole characters");
 
     // Cutting the bytes into pieces, as reading in chunks does, changes nothing.
     if (size > 0) {

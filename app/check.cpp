@@ -1,0 +1,108 @@
+// SPDX-FileCopyrightText: 2026 The Velnor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// velnor-check: tells what Velnor will make of a question file, and why.
+
+#include "core/question_check.h"
+
+#include <QFile>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+const char usage[] = "Usage: velnor-check [FILE]...\n"
+                     "Tell what Velnor will make of a question file, and why.\n"
+                     "\n"
+                     "With no FILE, check the file Velnor reads at start-up,\n"
+                     "~/Documents/Velnor/questions.tsv, without creating its folder.\n"
+                     "Each problem is one line, FILE:LINE: followed by what is wrong; the last\n"
+                     "line tells how many questions will load, or why Velnor will show its three\n"
+                     "built-in questions instead. Nothing is ever written.\n"
+                     "\n"
+                     "      --help     display this help and exit\n"
+                     "      --version  output version information and exit\n"
+                     "\n"
+                     "Exit status:\n"
+                     " 0  every file checked gives at least one question\n"
+                     " 1  for some file Velnor would show its built-in questions\n"
+                     " 2  the command line was not understood\n";
+
+const char version[] = "velnor-check (Velnor) " VELNOR_VERSION "\n"
+                       "Copyright (C) 2026 The Velnor developers\n"
+                       "License GPL-3.0-or-later <https://gnu.org/licenses/gpl.html>.\n"
+                       "This is free software: you are free to change and redistribute it.\n"
+                       "There is NO WARRANTY, to the extent permitted by law.\n";
+
+// Standard output is where the report goes; a report cut short is a failure.
+int flushed(int status)
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("velnor-check: cannot write the report\n", stderr);
+        return 2;
+    }
+    return status;
+}
+
+int usage_error(const char *what, const char *argument)
+{
+    std::fprintf(stderr, "velnor-check: %s '%s'\nTry 'velnor-check --help' for more information.\n",
+                 what, argument);
+    return 2;
+}
+
+void print_line(const QString &line)
+{
+    const QByteArray out = line.toUtf8() + '\n';
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QStringList files;
+    bool options_done = false;
+    for (int i = 1; i < argc; ++i) {
+        const char *arg = argv[i];
+        if (!options_done && arg[0] == '-') {
+            if (std::strcmp(arg, "--") == 0) {
+                options_done = true;
+            } else if (std::strcmp(arg, "--help") == 0) {
+                std::fputs(usage, stdout);
+                return flushed(0);
+            } else if (std::strcmp(arg, "--version") == 0) {
+                std::fputs(version, stdout);
+                return flushed(0);
+            } else {
+                return usage_error(arg[1] == '-' ? "unrecognized option" : "invalid option", arg);
+            }
+            continue;
+        }
+        if (arg[0] == '\0')
+            return usage_error("invalid file name", arg);
+        files << QFile::decodeName(arg);
+    }
+
+    int status = 0;
+    try {
+        if (files.isEmpty()) {
+            const CheckReport report = check_default_question_file(print_line);
+            print_line(report.summary);
+            status = report.questions > 0 ? 0 : 1;
+        }
+        for (const QString &file : files) {
+            const CheckReport report = check_question_file(file, file, print_line);
+            print_line(files.size() > 1 ? file + QStringLiteral(": ") + report.summary
+                                        : report.summary);
+            if (report.questions == 0)
+                status = 1;
+        }
+    } catch (const std::bad_alloc &) {
+        std::fputs("velnor-check: out of memory\n", stderr);
+        return 2;
+    }
+    return flushed(status);
+}

@@ -1,0 +1,435 @@
+// SPDX-FileCopyrightText: 2026 The Velnor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/question_check.h"
+
+#include "core/question_file.h"
+#include "core/question_parser.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString built_in = u"Velnor will show its three built-in questions: "_s;
+
+// Windows-1252 at 0x80 to 0x9F; 0 where the code page leaves a byte undefined.
+// From 0xA0 on it agrees with Latin-1, that is with Unicode.
+constexpr char16_t windows_1252_high[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+const char *const ordinals[] = {"first", "second", "third", "fourth"};
+
+// A piece of the file as a message quotes it: tabs as arrows, other control
+// characters as U+FFFD, and no more than 40 characters of it.
+QString quoted(QStringView text)
+{
+    constexpr qsizetype limit = 40;
+    qsizetype size = text.size();
+    const bool cut = size > limit;
+    if (cut)
+        size = text[limit - 1].isHighSurrogate() ? limit - 1 : limit;
+    QString out;
+    out.reserve(size + 3);
+    out += u'\u201C';
+    for (QChar c : text.first(size)) {
+        if (c == u'\t')
+            out += u'\u2192';
+        else if (c.category() == QChar::Other_Control)
+            out += QChar(0xFFFD);
+        else
+            out += c;
+    }
+    if (cut)
+        out += u'\u2026';
+    out += u'\u201D';
+    return out;
+}
+
+QString counted(qsizetype n, QStringView one, QStringView many)
+{
+    return QString::number(n) + u' ' + (n == 1 ? one : many).toString();
+}
+
+bool in_double_quotes(QStringView field)
+{
+    return field.size() >= 2 && field.front() == u'"' && field.back() == u'"';
+}
+
+// Why the answer column of a skipped row gives no option number.
+QString answer_problem(const LineReport &r)
+{
+    const QStringView answer = r.columns[5].trimmed();
+    const QString shown = quoted(answer);
+    if (r.outcome == LineReport::Outcome::AnswerOutOfRange)
+        return "the answer " + shown + " is not an option number: the options are numbered 1 to 4"
+               + (r.answer == 0 ? u", so the first option is 1"_s : QString());
+    if (answer.isEmpty())
+        return r.columns[5].isEmpty() ? u"the answer column, the sixth, is empty"_s
+                                      : u"the answer column, the sixth, holds only spaces"_s;
+    if (in_double_quotes(answer)) {
+        if (const std::optional<int> inner = parse_option_number(answer.sliced(1).chopped(1)))
+            return "the answer " + shown
+                   + " is in double quotes, which Velnor reads as part of it: write just "
+                   + QString::number(*inner);
+    }
+    const qsizetype point =
+        std::find_if(answer.begin(), answer.end(), [](QChar c) { return c == u'.' || c == u','; })
+        - answer.begin();
+    if (point > 0 && point < answer.size()) {
+        const QStringView fraction = answer.sliced(point + 1);
+        const std::optional<int> whole = parse_option_number(answer.first(point));
+        if (whole && !fraction.isEmpty()
+            && std::all_of(fraction.begin(), fraction.end(), [](QChar c) { return c == u'0'; }))
+            return "the answer " + shown + " is not a whole number: write "
+                   + QString::number(*whole) + u" (a spreadsheet writes \u201C"_s
+                   + QString::number(*whole) + answer.sliced(point).toString() + u"\u201D for "_s
+                   + QString::number(*whole)
+                   + u" when its cells have a number format with decimals)"_s;
+        return "the answer " + shown + " is not a whole number from 1 to 4";
+    }
+    for (int i = 1; i <= 4; ++i)
+        if (r.columns[i].trimmed() == answer)
+            return "the answer " + shown + " is the text of option " + QString::number(i)
+                   + ": write its number, " + QString::number(i) + ", instead";
+    const char16_t letter = answer.size() == 1 ? answer[0].toUpper().unicode() : 0;
+    if (letter >= u'A' && letter <= u'D') {
+        const int number = letter - u'A' + 1;
+        return "the answer " + shown
+               + " is a letter: write the number of the right option instead, "
+               + QString::number(number) + " if " + shown + " means the " + ordinals[number - 1]
+               + " option";
+    }
+    return "the answer " + shown + " is not a whole number from 1 to 4";
+}
+
+// What stands in a row of too few columns where tabs should be.
+QString separator_hint(const LineReport &r)
+{
+    const int tabs = r.column_count - 1;
+    const QStringView text = r.text;
+    qsizetype commas = 0, semicolons = 0, space_runs = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u',')
+            ++commas;
+        else if (text[i] == u';')
+            ++semicolons;
+        else if (text[i] == u' ' && i + 1 < text.size() && text[i + 1] == u' '
+                 && (i == 0 || text[i - 1] != u' '))
+            ++space_runs;
+    }
+    // Only what could stand for the missing tabs is worth naming.
+    QStringList held;
+    if (commas + tabs >= 5)
+        held << counted(commas, u"comma", u"commas");
+    if (semicolons + tabs >= 5)
+        held << counted(semicolons, u"semicolon", u"semicolons");
+    if (space_runs + tabs >= 5)
+        held << counted(space_runs, u"run of spaces", u"runs of spaces");
+    if (held.isEmpty())
+        return {};
+    const QString last = held.takeLast();
+    return "; the line holds " + (held.isEmpty() ? last : held.join(u", "_s) + " and " + last)
+           + ", but only a tab separates columns";
+}
+
+// A kind of file often taken for a question file, told by its first bytes.
+class Kind {
+public:
+    QString message;
+    QString reason;
+};
+
+std::optional<Kind> recognise(const QByteArray &head)
+{
+    const QString text_advice = u", and Velnor reads only UTF-8: save it as UTF-8 text"_s;
+    const QString save_advice =
+        u": open it in its program and save it as text, with tabs between the columns and the "
+        "characters in UTF-8"_s;
+    if (head.startsWith("\xFF\xFE\0\0"_ba) || head.startsWith("\0\0\xFE\xFF"_ba))
+        return Kind{"the file is UTF-32 text (it starts with a UTF-32 byte-order mark)"
+                        + text_advice,
+                    u"the file is UTF-32 text, not UTF-8."_s};
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
+        return Kind{"the file is UTF-16 text (it starts with a UTF-16 byte-order mark)"
+                        + text_advice,
+                    u"the file is UTF-16 text, not UTF-8."_s};
+    if (head.startsWith("PK\x03\x04")) {
+        // An OpenDocument file names its kind first, uncompressed.
+        const QByteArray odf = "mimetypeapplication/vnd.oasis.opendocument.";
+        if (head.mid(30, odf.size()) == odf) {
+            const QByteArray type = head.mid(30 + odf.size());
+            if (type.startsWith("spreadsheet"))
+                return Kind{"this is an OpenDocument spreadsheet (.ods), not a text file"
+                                + save_advice,
+                            u"the file is an .ods spreadsheet, not text."_s};
+            if (type.startsWith("text"))
+                return Kind{"this is an OpenDocument text document (.odt), not a text file"
+                                + save_advice,
+                            u"the file is an .odt document, not text."_s};
+        }
+        return Kind{"this is a ZIP archive, as .xlsx, .ods and .docx files are, not a text file"
+                        + save_advice,
+                    u"the file is a ZIP archive (such as .xlsx or .ods), not text."_s};
+    }
+    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return Kind{"this is an older Microsoft Office file (such as .xls or .doc), not a text file"
+                        + save_advice,
+                    u"the file is an Office document (such as .xls), not text."_s};
+    if (head.startsWith("%PDF-"))
+        return Kind{"this is a PDF document, not a text file"_L1 + save_advice,
+                    u"the file is a PDF document, not text."_s};
+    return std::nullopt;
+}
+
+void say(CheckReport &report, const MessageSink &sink, QString message)
+{
+    if (sink)
+        sink(message);
+    else
+        report.messages << std::move(message);
+}
+
+class Checker : public LineObserver {
+public:
+    explicit Checker(const QString &name, const MessageSink &sink) : name(name), sink(sink) {}
+
+    void take(const LineReport &r) override
+    {
+        using Outcome = LineReport::Outcome;
+        // The reader's first piece holds the first bytes whole, so they are
+        // known by the first line. Lines of a file that is not text say
+        // nothing worth reading.
+        if (!kind_known) {
+            kind = recognise(parser->head());
+            kind_known = true;
+        }
+        if (kind && r.outcome != Outcome::Accepted && r.outcome != Outcome::NotUtf8)
+            return;
+        switch (r.outcome) {
+        case Outcome::Header:
+            if (r.header_is_a_row)
+                header_note = at(r.line)
+                              + "note: Velnor always skips the first line as the header, and this "
+                                "one looks like a question: "
+                              + quoted(r.text) + "; if it is one, put a header line above it";
+            break;
+        case Outcome::Blank:
+            break;
+        case Outcome::Accepted:
+            ++rows;
+            for (int i = 0; i < 5; ++i) {
+                if (in_double_quotes(r.columns[i])) {
+                    if (quoted_rows++ == 0) {
+                        quoted_line = r.line;
+                        quoted_field = quoted(r.columns[i]);
+                    }
+                    break;
+                }
+            }
+            break;
+        case Outcome::TooFewColumns:
+            ++rows;
+            say(report, sink,
+                at(r.line) + "skipped " + quoted(r.text) + ": it has only "
+                    + counted(r.column_count, u"column", u"columns")
+                    + ", and a question needs 6: the question, four options and the "
+                      "number of the right one"
+                    + separator_hint(r));
+            break;
+        case Outcome::AnswerNotANumber:
+        case Outcome::AnswerOutOfRange:
+            ++rows;
+            say(report, sink, at(r.line) + "skipped " + quoted(r.text) + ": " + answer_problem(r));
+            break;
+        case Outcome::NotUtf8:
+            bad_line = r.line;
+            if (!kind)
+                say(report, sink, bad_byte_message(r));
+            break;
+        }
+    }
+
+    QString at(qsizetype line) const { return name + u':' + QString::number(line) + u": "_s; }
+
+    QString bad_byte_message(const LineReport &r) const
+    {
+        const QString meaning =
+            u": this usually means the file was saved in a legacy code page such as "
+            "Windows-1252, and one such byte anywhere makes Velnor use none of the file; save it "
+            "as UTF-8 text"_s;
+        if (r.bad_byte < 0)
+            return at(r.line) + "this line is not valid UTF-8" + meaning;
+        const QByteArrayView before = r.bytes.first(r.bad_byte);
+        // What comes before is well-formed, so its characters are its bytes
+        // that are not continuation bytes.
+        const qsizetype column = 1 + std::count_if(before.begin(), before.end(), [](char b) {
+                                     return (b & 0xC0) != 0x80;
+                                 });
+        // An ill-formed sequence never starts below 0x80.
+        const auto byte = static_cast<unsigned char>(r.bytes[r.bad_byte]);
+        const char16_t as_1252 = byte < 0xA0 ? windows_1252_high[byte - 0x80] : char16_t(byte);
+        return name + u':' + QString::number(r.line) + u':' + QString::number(column) + ": byte 0x"
+               + QString::number(byte, 16).toUpper() + " is not valid UTF-8"
+               + (as_1252 ? u" (in Windows-1252 it is \u201C"_s + QChar(as_1252) + u"\u201D)"_s
+                          : QString())
+               + meaning;
+    }
+
+    QString name;
+    const MessageSink &sink;
+    const QuestionParser *parser = nullptr;
+    CheckReport report;
+    bool kind_known = false;
+    std::optional<Kind> kind;
+    QString header_note;
+    qsizetype rows = 0; // lines after the header that are not blank
+    qsizetype bad_line = 0;
+    qsizetype quoted_rows = 0;
+    qsizetype quoted_line = 0;
+    QString quoted_field;
+};
+
+CheckReport conclude(Checker &checker, qsizetype questions)
+{
+    CheckReport &report = checker.report;
+    const MessageSink &sink = checker.sink;
+    report.questions = questions;
+    if (!checker.kind_known)
+        checker.kind = recognise(checker.parser->head());
+    if (checker.kind)
+        say(report, sink, checker.at(1) + checker.kind->message);
+    if (checker.kind && questions == 0) {
+        report.summary = built_in + checker.kind->reason;
+        return std::move(report);
+    }
+    if (!checker.header_note.isEmpty())
+        say(report, sink, checker.header_note);
+    if (checker.quoted_rows > 0 && questions > 0)
+        say(report, sink,
+            checker.at(checker.quoted_line) + "note: Velnor will show " + checker.quoted_field
+                + " as it stands, double quotes included: it does not undo the quoting a "
+                  "spreadsheet adds to CSV fields ("
+                + counted(checker.quoted_rows, u"row that loads has", u"rows that load have")
+                + " fields in double quotes)");
+    if (questions > 0)
+        report.summary = counted(questions, u"question will load.", u"questions will load.");
+    else if (checker.bad_line > 0)
+        report.summary = built_in + "the file is not UTF-8 text (line "
+                         + QString::number(checker.bad_line) + ").";
+    else if (checker.parser->head().isEmpty())
+        report.summary = built_in + "the file is empty.";
+    else if (checker.rows == 0)
+        report.summary = built_in + "the file has no rows after its header line.";
+    else if (checker.rows == 1)
+        report.summary = built_in + "its only row cannot be used.";
+    else
+        report.summary =
+            built_in + "none of its " + QString::number(checker.rows) + " rows can be used.";
+    return std::move(report);
+}
+
+CheckReport file_problem(const MessageSink &sink, const QString &name, const QString &message,
+                         const QString &reason)
+{
+    CheckReport report;
+    say(report, sink, name + ": " + message);
+    report.summary = built_in + reason;
+    return report;
+}
+
+QString error_text(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+CheckReport check_question_bytes(const QString &name, QByteArrayView bytes, const MessageSink &sink)
+{
+    Checker checker(name, sink);
+    QuestionParser parser(&checker, QuestionParser::Keep::CountOnly);
+    checker.parser = &parser;
+    parser.feed(bytes);
+    parser.finish();
+    return conclude(checker, parser.accepted_rows());
+}
+
+CheckReport check_question_file(const QString &name, const QString &path, const MessageSink &sink)
+{
+    using Status = FileReading::Status;
+    Checker checker(name, sink);
+    QuestionParser parser(&checker, QuestionParser::Keep::CountOnly);
+    checker.parser = &parser;
+    const FileReading reading = read_question_file(path, parser);
+    switch (reading.status) {
+    case Status::Read:
+    case Status::NotUtf8: {
+        // The last line, if it has no line end, is only taken here.
+        parser.finish();
+        return conclude(checker, parser.accepted_rows());
+    }
+    case Status::Missing:
+        if (reading.error == 0 || reading.error == ENOENT || reading.error == ENOTDIR)
+            return file_problem(sink, name, u"no such file"_s, u"there is no such file."_s);
+        return file_problem(sink, name, "cannot be reached: " + error_text(reading.error),
+                            u"the file cannot be reached."_s);
+    case Status::Folder:
+        return file_problem(sink, name, u"this is a folder, not a file"_s, u"it is a folder."_s);
+    case Status::NotARegularFile:
+        return file_problem(sink, name,
+                            u"this is not a regular file, and Velnor reads only regular files"_s,
+                            u"it is not a regular file."_s);
+    case Status::CannotOpen:
+        return file_problem(sink, name, "cannot be opened: " + error_text(reading.error),
+                            u"the file cannot be opened."_s);
+    case Status::CannotRead:
+        return file_problem(sink, name, "cannot be read: " + error_text(reading.error),
+                            u"the file cannot be read."_s);
+    }
+    return {};
+}
+
+CheckReport check_default_question_file(const MessageSink &sink)
+{
+    const QString folder = data_folder();
+    if (folder.isEmpty())
+        return file_problem(sink, u"velnor-check"_s,
+                            u"cannot find the home folder: HOME is not set, and the user "
+                            "database gives none"_s,
+                            u"Velnor cannot find the home folder."_s);
+    const QString file = folder + u"/questions.tsv"_s;
+    // The nearest part of the folder's path that is there, a link included.
+    QString there = folder;
+    for (QFileInfo info(there); !info.exists() && !info.isSymLink(); info.setFile(there)) {
+        const QString parent = info.path();
+        if (parent == there)
+            break;
+        there = parent;
+    }
+    const QFileInfo info(there);
+    if (there == folder && info.isDir())
+        return check_question_file(file, file, sink);
+    if (!info.isDir())
+        return file_problem(sink, there,
+                            "this is not a folder, so Velnor cannot make its data folder " + folder,
+                            u"Velnor cannot make its data folder."_s);
+    if (!info.isWritable())
+        return file_problem(sink, folder,
+                            "this folder does not exist, and Velnor cannot create it: " + there
+                                + " is not writable",
+                            u"Velnor cannot make its data folder."_s);
+    return file_problem(sink, folder,
+                        "this folder does not exist yet; Velnor creates it when it starts, and "
+                        "reads its questions from "
+                            + file,
+                        u"there is no question file yet."_s);
+}

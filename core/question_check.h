@@ -1,0 +1,44 @@
+// SPDX-FileCopyrightText: 2026 The Velnor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+// What velnor-check says about a question file: the parser's report of every
+// line turned into messages for the person who wrote the file, and the number
+// of questions Velnor would load from it. Nothing here writes or creates
+// anything.
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class CheckReport {
+public:
+    // One per line of output, "NAME:LINE: ..." where there is a line to name;
+    // empty when a MessageSink took them.
+    QStringList messages;
+    // "N questions will load." or "Velnor will show its three built-in
+    // questions: ..." with the reason.
+    QString summary;
+    // How many questions load_questions_from_file() returns for the file; 0
+    // when it returns the built-in list instead.
+    qsizetype questions = 0;
+};
+
+// Takes each message as soon as it is made, so that the report of a long file
+// is neither held in memory nor waited for.
+using MessageSink = std::function<void(const QString &message)>;
+
+// The bytes of a question file, named `name` in the messages.
+CheckReport check_question_bytes(const QString &name, QByteArrayView bytes,
+                                 const MessageSink &sink = {});
+
+// The file at `path`, read as the loader reads it.
+CheckReport check_question_file(const QString &name, const QString &path,
+                                const MessageSink &sink = {});
+
+// The file Velnor would read, found by the same rules, without creating the
+// data folder.
+CheckReport check_default_question_file(const MessageSink &sink = {});

@@ -1,0 +1,321 @@
+// SPDX-FileCopyrightText: 2026 The Velnor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/question_parser.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool is_white_space(char16_t c)
+{
+    return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0
+           || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029
+           || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// Splits `row` at its TABs into the first six columns and returns how many it
+// found, six at most.
+int split_columns(QStringView row, std::array<QStringView, 6> &columns)
+{
+    // Fields are short, so a plain scan beats QStringView::indexOf()'s set-up.
+    const char16_t *const end = row.utf16() + row.size();
+    const char16_t *field = row.utf16();
+    for (int i = 0; i < 6; ++i) {
+        const char16_t *stop = std::find(field, end, u'\t');
+        columns[i] = QStringView(field, stop);
+        if (stop == end)
+            return i + 1;
+        field = stop + 1;
+    }
+    return 6;
+}
+
+// Where the first ill-formed UTF-8 sequence in `bytes` starts, after the
+// table of well-formed byte sequences in the Unicode standard; -1 if none.
+qsizetype first_ill_formed(QByteArrayView bytes)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char b = s[i];
+        qsizetype len;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            len = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            len = 3;
+            lo = b == 0xE0 ? 0xA0 : 0x80;
+            hi = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            len = 4;
+            lo = b == 0xF0 ? 0x90 : 0x80;
+            hi = b == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return i;
+        }
+        if (i + len > n || s[i + 1] < lo || s[i + 1] > hi)
+            return i;
+        for (qsizetype k = 2; k < len; ++k)
+            if (s[i + k] < 0x80 || s[i + k] > 0xBF)
+                return i;
+        i += len;
+    }
+    return -1;
+}
+
+} // namespace
+
+std::optional<int> read_whole_number(QStringView field)
+{
+    qsizetype begin = 0;
+    qsizetype end = field.size();
+    // None of the white-space characters lies outside the BMP, so trimming
+    // can look at single UTF-16 units.
+    while (begin < end && is_white_space(field[begin].unicode()))
+        ++begin;
+    while (end > begin && is_white_space(field[end - 1].unicode()))
+        --end;
+
+    qsizetype i = begin;
+    bool negative = false;
+    if (i < end && (field[i] == u'+' || field[i] == u'-')) {
+        negative = field[i] == u'-';
+        ++i;
+    }
+
+    // Anything above 4 is as good as 10: saturating keeps huge numbers from
+    // wrapping around into range.
+    int value = 0;
+    bool after_digit = false;
+    while (i < end) {
+        char32_t c = field[i].unicode();
+        ++i;
+        if (QChar::isHighSurrogate(c) && i < end && field[i].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(char16_t(c), field[i].unicode());
+            ++i;
+        }
+        if (c == U'_') {
+            if (!after_digit)
+                return std::nullopt;
+            after_digit = false;
+            continue;
+        }
+        // digitValue() alone would take superscripts and circled digits too.
+        if (QChar::category(c) != QChar::Number_DecimalDigit)
+            return std::nullopt;
+        const int digit = QChar::digitValue(c);
+        if (digit < 0)
+            return std::nullopt;
+        value = std::min(value * 10 + digit, 10);
+        after_digit = true;
+    }
+    // No digit at all, or an underscore at the end.
+    if (!after_digit)
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+std::optional<int> parse_option_number(QStringView field)
+{
+    const std::optional<int> value = read_whole_number(field);
+    if (!value || *value < 1 || *value > 4)
+        return std::nullopt;
+    return value;
+}
+
+QuestionParser::QuestionParser(LineObserver *observer, Keep keep)
+    : observer(observer),
+      keep(keep),
+      decoder(QStringDecoder::Utf8,
+              QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
+{
+}
+
+bool QuestionParser::feed(QByteArrayView bytes)
+{
+    if (observer && first_bytes.size() < head_size)
+        first_bytes.append(bytes.first(std::min(bytes.size(), head_size - first_bytes.size())));
+    if (failed)
+        return false;
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype pos = 0;
+    if (after_cr && size > 0) {
+        after_cr = false;
+        if (data[0] == '\n')
+            pos = 1;
+    }
+    while (pos < size && !failed) {
+        const char *start = data + pos;
+        const qsizetype rest = size - pos;
+        // CR and LF never occur inside a multi-byte UTF-8 sequence, so lines
+        // can be cut on the raw bytes and each decoded by itself.
+        const char *lf = static_cast<const char *>(memchr(start, '\n', size_t(rest)));
+        const qsizetype lf_len = lf ? lf - start : rest;
+        const char *cr = static_cast<const char *>(memchr(start, '\r', size_t(lf_len)));
+        const char *stop = cr ? cr : lf;
+        if (!stop) {
+            partial_line.append(start, rest);
+            break;
+        }
+        const QByteArrayView piece(start, stop - start);
+        if (partial_line.isEmpty()) {
+            take_line(piece);
+        } else {
+            partial_line.append(piece);
+            take_line(partial_line);
+            partial_line.resize(0);
+        }
+        pos = stop - data + 1;
+        if (*stop == '\r') {
+            if (pos < size) {
+                if (data[pos] == '\n')
+                    ++pos;
+            } else {
+                after_cr = true;
+            }
+        }
+    }
+    return !failed;
+}
+
+QList<Question> QuestionParser::finish()
+{
+    if (!failed && !partial_line.isEmpty()) {
+        take_line(partial_line);
+        partial_line.clear();
+    }
+    if (failed)
+        return {};
+    return std::move(questions);
+}
+
+void QuestionParser::take_line(QByteArrayView line)
+{
+    ++line_number;
+    // The header is decoded too: one bad byte anywhere spoils the whole file.
+    if (line.isEmpty()) {
+        if (observer) {
+            LineReport report;
+            report.line = line_number;
+            report.outcome = header_seen ? LineReport::Outcome::Blank : LineReport::Outcome::Header;
+            observer->take(report);
+        }
+        header_seen = true;
+        return;
+    }
+    const qsizetype needed = decoder.requiredSpace(line.size());
+    if (line_buffer.size() < needed)
+        line_buffer.resize(needed);
+    QChar *begin = line_buffer.data();
+    QChar *end = decoder.appendToBuffer(begin, line);
+    if (decoder.hasError()) {
+        failed = true;
+        questions.clear();
+        if (observer)
+            report_bad_line(line);
+        return;
+    }
+    if (!header_seen) {
+        header_seen = true;
+        if (observer)
+            report_header(line, QStringView(begin, end));
+        return;
+    }
+    take_row(line, QStringView(begin, end));
+}
+
+LineReport::Outcome QuestionParser::read_row(QStringView row, std::array<QStringView, 6> &columns,
+                                             int &column_count, std::optional<int> &number)
+{
+    column_count = split_columns(row, columns);
+    if (column_count < 6)
+        return LineReport::Outcome::TooFewColumns;
+    number = read_whole_number(columns[5]);
+    if (!number)
+        return LineReport::Outcome::AnswerNotANumber;
+    if (*number < 1 || *number > 4)
+        return LineReport::Outcome::AnswerOutOfRange;
+    return LineReport::Outcome::Accepted;
+}
+
+void QuestionParser::take_row(QByteArrayView line, QStringView row)
+{
+    std::array<QStringView, 6> columns;
+    int column_count;
+    std::optional<int> number;
+    const LineReport::Outcome outcome = read_row(row, columns, column_count, number);
+    if (outcome == LineReport::Outcome::Accepted) {
+        ++accepted;
+        if (keep == Keep::Questions)
+            questions.emplaceBack(
+                columns[0].toString(),
+                std::array<QString, 4>{shared_option(columns[1]), shared_option(columns[2]),
+                                       shared_option(columns[3]), shared_option(columns[4])},
+                *number - 1);
+    }
+    if (observer) {
+        LineReport report;
+        report.line = line_number;
+        report.outcome = outcome;
+        report.bytes = line;
+        report.text = row;
+        report.columns = columns;
+        report.column_count = column_count;
+        report.answer = number.value_or(0);
+        observer->take(report);
+    }
+}
+
+void QuestionParser::report_header(QByteArrayView line, QStringView text)
+{
+    LineReport report;
+    report.line = line_number;
+    report.bytes = line;
+    report.text = text;
+    std::optional<int> number;
+    report.header_is_a_row = read_row(text, report.columns, report.column_count, number)
+                             == LineReport::Outcome::Accepted;
+    report.answer = number.value_or(0);
+    observer->take(report);
+}
+
+void QuestionParser::report_bad_line(QByteArrayView line)
+{
+    LineReport report;
+    report.line = line_number;
+    report.outcome = LineReport::Outcome::NotUtf8;
+    report.bytes = line;
+    report.bad_byte = first_ill_formed(line);
+    observer->take(report);
+}
+
+QString QuestionParser::shared_option(QStringView text)
+{
+    if (text.size() > max_shared_option_length)
+        return text.toString();
+    // A cheap hash will do: a collision only costs a copy. Keeping it beside
+    // the string spares reading the string back on a miss.
+    size_t hash = size_t(text.size());
+    for (QChar c : text)
+        hash = hash * 31 + c.unicode();
+    RecentOption &slot = recent_options[hash % recent_options.size()];
+    if (slot.hash != hash || slot.text != text) {
+        slot.hash = hash;
+        slot.text = text.toString();
+    }
+    return slot.text;
+}
+
+QList<Question> parse_questions(QByteArrayView bytes, LineObserver *observer)
+{
+    QuestionParser parser(observer);
+    parser.feed(bytes);
+    return parser.finish();
+}

@@ -1,0 +1,129 @@
+// SPDX-FileCopyrightText: 2026 The Velnor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+// How the bytes of a question file become questions.
+//
+// The parser is pure: it sees bytes and nothing else, so tests, the fuzzer and
+// the benchmark drive it directly. The program and velnor-check both read
+// through it; velnor-check listens to what becomes of each line through a
+// LineObserver, which the program does not set.
+
+#include "core/question.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringDecoder>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+
+// The answer column read as a whole number, clamped to -10 to 10 so that no
+// value, however many digits it has, can wrap around into 1 to 4; nothing when
+// it is not a whole number.
+std::optional<int> read_whole_number(QStringView field);
+
+// The answer column read as a number from 1 to 4; nothing when it is not a
+// whole number or lies outside that range.
+std::optional<int> parse_option_number(QStringView field);
+
+// What became of one line of a question file.
+class LineReport {
+public:
+    enum class Outcome {
+        Header,
+        Blank,
+        Accepted,
+        TooFewColumns,
+        AnswerNotANumber,
+        AnswerOutOfRange,
+        NotUtf8,
+    };
+
+    qsizetype line = 0; // counted from 1, as editors count
+    Outcome outcome = Outcome::Header;
+    QByteArrayView bytes; // as stored, without the line end
+    QStringView text;     // decoded; empty when NotUtf8
+    // The first six columns, as far as the line has them, and how many that is.
+    std::array<QStringView, 6> columns;
+    int column_count = 0;
+    // Header: the line would load as a question if it were not the first.
+    bool header_is_a_row = false;
+    // AnswerOutOfRange: the number, clamped as read_whole_number() has it.
+    int answer = 0;
+    // NotUtf8: where in `bytes` the first ill-formed sequence starts.
+    qsizetype bad_byte = -1;
+};
+
+class LineObserver {
+public:
+    virtual ~LineObserver() = default;
+    // Called once for every line, in file order, up to the first one that is
+    // not UTF-8. The views live only for the call.
+    virtual void take(const LineReport &report) = 0;
+};
+
+// Turns the bytes of a question file into questions. The bytes may come in
+// pieces of any size; a line may span pieces.
+class QuestionParser {
+public:
+    // CountOnly decides every row as Questions does but builds no records,
+    // for a reader that wants only to know how many would load.
+    enum class Keep { Questions, CountOnly };
+
+    explicit QuestionParser(LineObserver *observer = nullptr, Keep keep = Keep::Questions);
+
+    // Returns false, and ignores all further input, once the bytes have been
+    // found not to be well-formed UTF-8.
+    bool feed(QByteArrayView bytes);
+
+    // The accepted rows; empty when there were none or the input was not
+    // well-formed UTF-8, since a file is used whole or not at all.
+    QList<Question> finish();
+
+    // How many rows have been accepted; 0 once the input is not UTF-8.
+    qsizetype accepted_rows() const { return failed ? 0 : accepted; }
+
+    // The first bytes of the input, for telling what kind of file it is. Kept
+    // only when there is an observer.
+    static constexpr qsizetype head_size = 128;
+    const QByteArray &head() const { return first_bytes; }
+
+private:
+    void take_line(QByteArrayView line);
+    static LineReport::Outcome read_row(QStringView row, std::array<QStringView, 6> &columns,
+                                        int &column_count, std::optional<int> &number);
+    void take_row(QByteArrayView line, QStringView row);
+    void report_header(QByteArrayView line, QStringView text);
+    void report_bad_line(QByteArrayView line);
+    QString shared_option(QStringView text);
+
+    LineObserver *observer;
+    Keep keep;
+    QStringDecoder decoder;
+    QByteArray first_bytes;
+    QByteArray partial_line;
+    QString line_buffer;
+    QList<Question> questions;
+    // Option texts repeat across a quiz ("True", "False", "1" to "4"). Short
+    // ones recently seen are kept here, so that a repeat shares the string
+    // already made instead of allocating its own copy.
+    static constexpr qsizetype max_shared_option_length = 32;
+    struct RecentOption {
+        size_t hash = 0;
+        QString text;
+    };
+    std::array<RecentOption, 1024> recent_options;
+    qsizetype line_number = 0;
+    qsizetype accepted = 0;
+    bool header_seen = false;
+    bool after_cr = false;
+    bool failed = false;
+};
+
+// The whole of a file's bytes through one QuestionParser.
+QList<Question> parse_questions(QByteArrayView bytes, LineObserver *observer = nullptr);

@@ -1,0 +1,563 @@
+// SPDX-FileCopyrightText: 2026 The Velnor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// velnor-check: its messages for the mistakes people make, and the real
+// program on committed files, among them exports from LibreOffice Calc 7.4.
+//
+// The libreoffice_* fixtures were made with soffice --headless --convert-to
+// from one sheet of six questions (a UTF-8 TSV opened with tabs, saved as
+// .ods): 'csv:Text - txt - csv (StarCalc):9,34,76,1,,0,false' (tabs, UTF-8),
+// the same with 'true' (quote all text cells, the answers stored as text),
+// with the character set 1 (Windows-1252) and 65535 (UTF-16), plain
+// '--convert-to csv', xlsx and ods (renamed), and the answers in cells with
+// the number format 0.0. stray_byte.tsv is the first with one byte 0x92.
+
+#include "core/question_check.h"
+#include "core/question_parser.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+static const QByteArray header = "question\ta\tb\tc\td\tanswer\n";
+static const QString built_in = u"Velnor will show its three built-in questions: "_s;
+static const QString too_few =
+    u": it has only %1, and a question needs 6: the question, four options and the number of "
+    "the right one"_s;
+static const QString not_utf8 =
+    u": this usually means the file was saved in a legacy code page such as Windows-1252, and "
+    "one such byte anywhere makes Velnor use none of the file; save it as UTF-8 text"_s;
+static const QString save_as_text =
+    u": open it in its program and save it as text, with tabs between the columns and the "
+    "characters in UTF-8"_s;
+
+struct Run {
+    int status = -1;
+    QStringList out;
+    QString err;
+};
+
+// The real program, with HOME at `home`.
+static Run velnor_check(const QStringList &arguments, const QString &home = QDir::tempPath(),
+                        const QString &directory = QString())
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home);
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(directory);
+    process.start(VELNOR_CHECK, arguments);
+    process.waitForFinished(60000);
+    Run run;
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n');
+    if (run.out.last().isEmpty())
+        run.out.removeLast();
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// Every file and folder below `root`, for checking that nothing appears.
+static QStringList snapshot(const QString &root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next();
+    out.sort();
+    return out;
+}
+
+class TestCheck : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void messages_data();
+    void messages();
+    void fixtures_data();
+    void fixtures();
+    void default_file_data();
+    void default_file();
+    void file_problems_data();
+    void file_problems();
+    void command_line_data();
+    void command_line();
+};
+
+void TestCheck::messages_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("expected"); // the messages, then the last line
+
+    const QByteArray q1 = "Q1\ta\tb\tc\td\t1\n";
+    const QByteArray q2 = "Q2\te\tf\tg\th\t4\n";
+    auto skipped = [](int line, const QString &row, const QString &why) {
+        return "q.tsv:" + QString::number(line) + u": skipped \u201C"_s + row + u"\u201D"_s + why;
+    };
+
+    QTest::newRow("good file") << header + q1 + q2 << QStringList{"2 questions will load."};
+    QTest::newRow("one question") << header + q1 << QStringList{"1 question will load."};
+    QTest::newRow("UTF-8 byte-order mark")
+        << "\xEF\xBB\xBF" + header + q1 << QStringList{"1 question will load."};
+    QTest::newRow("empty file") << QByteArray() << QStringList{built_in + "the file is empty."};
+    QTest::newRow("header and blank lines only")
+        << header + "\n\r\n"
+        << QStringList{built_in + "the file has no rows after its header line."};
+    QTest::newRow("first line looks like a question")
+        << q1 + q2
+        << QStringList{
+               u"q.tsv:1: note: Velnor always skips the first line as the header, and this "
+               "one looks like a question: \u201CQ1\u2192a\u2192b\u2192c\u2192d\u21921\u201D; "
+               "if it is one, put a header line above it"_s,
+               "1 question will load."};
+    QTest::newRow("mixed: two of six rows skipped")
+        << header + q1 + "Q\ta\tb\tc\td\n" + q2 + q1 + "Q\ta\tb\tc\td\tC\n" + q2
+        << QStringList{skipped(3, u"Q\u2192a\u2192b\u2192c\u2192d"_s, too_few.arg("5 columns")),
+                       skipped(6, u"Q\u2192a\u2192b\u2192c\u2192d\u2192C"_s,
+                               u": the answer \u201CC\u201D is a letter: write the number of the "
+                               "right option instead, 3 if \u201CC\u201D means the third option"_s),
+                       "4 questions will load."};
+    QTest::newRow("comma-separated")
+        << header + "What is 2 + 2?,1,2,3,4,4\n"
+        << QStringList{skipped(2, "What is 2 + 2?,1,2,3,4,4",
+                               too_few.arg("1 column")
+                                   + "; the line holds 5 commas, but only a tab separates columns"),
+                       built_in + "its only row cannot be used."};
+    QTest::newRow("semicolons and a tab")
+        << header + "Q\ta;b;c;d;1\n" + "Q;a;b\n"
+        << QStringList{skipped(2, u"Q\u2192a;b;c;d;1"_s,
+                               too_few.arg("2 columns")
+                                   + "; the line holds 4 semicolons, but only a tab separates "
+                                     "columns"),
+                       skipped(3, "Q;a;b", too_few.arg("1 column")),
+                       built_in + "none of its 2 rows can be used."};
+    QTest::newRow("runs of spaces")
+        << header + "Q  a   b  c  d  1\n"
+        << QStringList{skipped(2, "Q  a   b  c  d  1",
+                               too_few.arg("1 column")
+                                   + "; the line holds 5 runs of spaces, but only a tab "
+                                     "separates columns"),
+                       built_in + "its only row cannot be used."};
+    QTest::newRow("line of spaces, long row cut short")
+        << header + "   \n" + QByteArray(50, 'x') + "\ty\n" + q1
+        << QStringList{skipped(2, "   ", too_few.arg("1 column")),
+                       skipped(3, QString(40, u'x') + u'\u2026', too_few.arg("2 columns")),
+                       "1 question will load."};
+    QTest::newRow("cut before a character outside the BMP, NUL shown")
+        << header + QByteArray(1, '\0') + QByteArray(38, 'x') + "\xF0\x9F\x98\x80\ty\n"
+        << QStringList{
+               skipped(2, u"\uFFFD"_s + QString(38, u'x') + u'\u2026', too_few.arg("2 columns")),
+               built_in + "its only row cannot be used."};
+
+    const struct {
+        const char *name;
+        QByteArray answer;
+        QString why;
+    } answers[] = {
+        {"answer empty", "", u"the answer column, the sixth, is empty"_s},
+        {"answer only spaces", "  ", u"the answer column, the sixth, holds only spaces"_s},
+        {"answer 2.0", "2.0",
+         u"the answer \u201C2.0\u201D is not a whole number: write 2 (a spreadsheet writes "
+         "\u201C2.0\u201D for 2 when its cells have a number format with decimals)"_s},
+        {"answer 3,00", "3,00",
+         u"the answer \u201C3,00\u201D is not a whole number: write 3 (a spreadsheet writes "
+         "\u201C3,00\u201D for 3 when its cells have a number format with decimals)"_s},
+        {"answer 2.5", "2.5", u"the answer \u201C2.5\u201D is not a whole number from 1 to 4"_s},
+        {"answer 5.0", "5.0", u"the answer \u201C5.0\u201D is not a whole number from 1 to 4"_s},
+        {"answer B", "B",
+         u"the answer \u201CB\u201D is a letter: write the number of the right option instead, 2 "
+         "if \u201CB\u201D means the second option"_s},
+        {"answer lower-case d", " d ",
+         u"the answer \u201Cd\u201D is a letter: write the number of the right option instead, 4 "
+         "if \u201Cd\u201D means the fourth option"_s},
+        {"answer E", "E", u"the answer \u201CE\u201D is not a whole number from 1 to 4"_s},
+        {"answer an option's text", "Paris",
+         u"the answer \u201CParis\u201D is the text of option 2: write its number, 2, instead"_s},
+        {"answer in double quotes", "\"2\"",
+         u"the answer \u201C\"2\"\u201D is in double quotes, which Velnor reads as part of it: "
+         "write just 2"_s},
+        {"answer 0", "0",
+         u"the answer \u201C0\u201D is not an option number: the options are numbered 1 to 4, so "
+         "the first option is 1"_s},
+        {"answer 5", "5",
+         u"the answer \u201C5\u201D is not an option number: the options are numbered 1 to 4"_s},
+        {"answer -2", "-2",
+         u"the answer \u201C-2\u201D is not an option number: the options are numbered 1 to 4"_s},
+        {"answer a word", "two", u"the answer \u201Ctwo\u201D is not a whole number from 1 to 4"_s},
+    };
+    for (const auto &a : answers) {
+        const QByteArray row = "Q\tRome\tParis\tOslo\tBern\t" + a.answer;
+        QTest::newRow(a.name) << header + row + "\n"
+                              << QStringList{
+                                     skipped(2, QString::fromUtf8(row).replace(u'\t', u'\u2192'),
+                                             ": " + a.why),
+                                     built_in + "its only row cannot be used."};
+    }
+
+    QTest::newRow("CSV quoting")
+        << header + "\"What does \"\"HTML\"\" stand for?\"\ta\tb\tc\td\t1\n" + q1
+               + "Q\ta\t\"b\"\tc\td\t2\n"
+        << QStringList{
+               u"q.tsv:2: note: Velnor will show \u201C\"What does \"\"HTML\"\" stand "
+               "for?\"\u201D as it stands, double quotes included: it does not undo the "
+               "quoting a spreadsheet adds to CSV fields (2 rows that load have fields in double "
+               "quotes)"_s,
+               "3 questions will load."};
+    QTest::newRow("quotes inside a text are no CSV quoting")
+        << header + "Say \"hi\"\ta\tb\tc\td\t1\n"
+        << QStringList{"1 question will load."};
+
+    QTest::newRow("Windows-1252 letter after other letters")
+        << header
+               + "\xC3\x87"
+                 "a\tcaf\xE9\n"
+        << QStringList{u"q.tsv:2:7: byte 0xE9 is not valid UTF-8 (in Windows-1252 it is "
+                       "\u201C\u00E9\u201D)"_s
+                           + not_utf8,
+                       built_in + "the file is not UTF-8 text (line 2)."};
+    QTest::newRow("one bad byte behind good rows")
+        << header + q1 + q2 + "Don\x92t\ta\tb\tc\td\t1\n" + q1
+        << QStringList{u"q.tsv:4:4: byte 0x92 is not valid UTF-8 (in Windows-1252 it is "
+                       "\u201C\u2019\u201D)"_s
+                           + not_utf8,
+                       built_in + "the file is not UTF-8 text (line 4)."};
+    QTest::newRow("byte undefined in Windows-1252, in the header")
+        << QByteArray("h\x81\n") + q1
+        << QStringList{"q.tsv:1:2: byte 0x81 is not valid UTF-8" + not_utf8,
+                       built_in + "the file is not UTF-8 text (line 1)."};
+    QTest::newRow("character cut off at the end")
+        << header + "Q\ta\tb\tc\td\t1\xE2\x82"
+        << QStringList{u"q.tsv:2:12: byte 0xE2 is not valid UTF-8 (in Windows-1252 it is "
+                       "\u201C\u00E2\u201D)"_s
+                           + not_utf8,
+                       built_in + "the file is not UTF-8 text (line 2)."};
+
+    const QString utf16 =
+        u"q.tsv:1: the file is UTF-16 text (it starts with a UTF-16 byte-order mark), and Velnor "
+        "reads only UTF-8: save it as UTF-8 text"_s;
+    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFEh\0\n\0Q\0", 8)
+                               << QStringList{utf16,
+                                              built_in + "the file is UTF-16 text, not UTF-8."};
+    QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\0h\0\n", 6)
+                               << QStringList{utf16,
+                                              built_in + "the file is UTF-16 text, not UTF-8."};
+    QTest::newRow("UTF-32 LE")
+        << QByteArray("\xFF\xFE\0\0h\0\0\0", 8)
+        << QStringList{u"q.tsv:1: the file is UTF-32 text (it starts with a UTF-32 byte-order "
+                       "mark), and Velnor reads only UTF-8: save it as UTF-8 text"_s,
+                       built_in + "the file is UTF-32 text, not UTF-8."};
+    QTest::newRow("ZIP archive")
+        << QByteArray("PK\x03\x04\x14\0\x08\x08\x08\0\xFA\x46\n", 14)
+        << QStringList{"q.tsv:1: this is a ZIP archive, as .xlsx, .ods and .docx files are, not a "
+                       "text file"
+                           + save_as_text,
+                       built_in + "the file is a ZIP archive (such as .xlsx or .ods), not text."};
+    // Its first bytes are all well-formed UTF-8, so only the name tells.
+    QTest::newRow("OpenDocument text")
+        << QByteArray("PK\x03\x04") + QByteArray(26, '\0')
+               + "mimetypeapplication/vnd.oasis.opendocument.textPK"
+        << QStringList{"q.tsv:1: this is an OpenDocument text document (.odt), not a text file"
+                           + save_as_text,
+                       built_in + "the file is an .odt document, not text."};
+    QTest::newRow("PDF, its lines of text not reported")
+        << QByteArray("%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\n")
+        << QStringList{"q.tsv:1: this is a PDF document, not a text file" + save_as_text,
+                       built_in + "the file is a PDF document, not text."};
+    QTest::newRow("older Office file")
+        << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0")
+        << QStringList{"q.tsv:1: this is an older Microsoft Office file (such as .xls or .doc), "
+                       "not a text file"
+                           + save_as_text,
+                       built_in + "the file is an Office document (such as .xls), not text."};
+}
+
+// Every message as the user reads it, and the same count as the loader.
+void TestCheck::messages()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, expected);
+    const CheckReport report = check_question_bytes(u"q.tsv"_s, bytes);
+    QCOMPARE(report.messages + QStringList{report.summary}, expected);
+    QCOMPARE(report.questions, parse_questions(bytes).size());
+}
+
+void TestCheck::fixtures_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("LibreOffice, tabs")
+        << "libreoffice_tab.tsv" << 0
+        << QStringList{
+               u"libreoffice_tab.tsv:3: note: Velnor will show \u201C\"What does "
+               "\"\"HTML\"\" stand for?\"\u201D as it stands, double quotes included: it "
+               "does not undo the quoting a spreadsheet adds to CSV fields (1 row that loads has "
+               "fields in double quotes)"_s,
+               "6 questions will load."};
+    QStringList quote_all;
+    const char *const quote_all_rows[] = {
+        "\"What is the capital of France?\"\u2192\"Berlin",
+        "\"What does \"\"HTML\"\" stand for?\"\u2192\"HyperTe",
+        "\"Which caf\u00E9 drink has steamed milk?\"\u2192\"Es",
+        "\"How many sides has a hexagon?\"\u21925\u21926\u21927\u21928\u2192",
+        "\"Which is a prime number?\"\u21924\u21926\u21929\u219211\u2192\"4\"",
+        "\"Wie hei\u00DFt die Hauptstadt \u00D6sterreichs?\"\u2192",
+    };
+    const char answers[] = "212241";
+    for (int i = 0; i < 6; ++i) {
+        const QString row = QString::fromUtf8(quote_all_rows[i]);
+        quote_all << u"libreoffice_quote_all.tsv:%1: skipped \u201C%2\u201D: the answer "
+                     "\u201C\"%3\"\u201D is in double quotes, which Velnor reads as part of it: "
+                     "write just %3"_s.arg(i + 2)
+                         .arg(row + (row.endsWith(u"\"4\""_s) ? u""_s : u"\u2026"_s))
+                         .arg(QChar(answers[i]));
+    }
+    QTest::newRow("LibreOffice, quote all text cells")
+        << "libreoffice_quote_all.tsv" << 1
+        << quote_all + QStringList{built_in + "none of its 6 rows can be used."};
+    QTest::newRow("LibreOffice, Windows-1252")
+        << "libreoffice_windows_1252.tsv" << 1
+        << QStringList{u"libreoffice_windows_1252.tsv:4:10: byte 0xE9 is not valid UTF-8 (in "
+                       "Windows-1252 it is \u201C\u00E9\u201D)"_s
+                           + not_utf8,
+                       built_in + "the file is not UTF-8 text (line 4)."};
+    QTest::newRow("LibreOffice, UTF-16")
+        << "libreoffice_utf16.tsv" << 1
+        << QStringList{u"libreoffice_utf16.tsv:1: the file is UTF-16 text (it starts with a UTF-16 "
+                       "byte-order mark), and Velnor reads only UTF-8: save it as UTF-8 text"_s,
+                       built_in + "the file is UTF-16 text, not UTF-8."};
+    QTest::newRow("LibreOffice, .xlsx renamed")
+        << "libreoffice_xlsx.tsv" << 1
+        << QStringList{"libreoffice_xlsx.tsv:1: this is a ZIP archive, as .xlsx, .ods and .docx "
+                       "files are, not a text file"
+                           + save_as_text,
+                       built_in + "the file is a ZIP archive (such as .xlsx or .ods), not text."};
+    QTest::newRow("LibreOffice, .ods renamed")
+        << "libreoffice_ods.tsv" << 1
+        << QStringList{"libreoffice_ods.tsv:1: this is an OpenDocument spreadsheet (.ods), not a "
+                       "text file"
+                           + save_as_text,
+                       built_in + "the file is an .ods spreadsheet, not text."};
+    const QString comma_hint = "; the line holds 5 commas, but only a tab separates columns";
+    QTest::newRow("LibreOffice, plain CSV")
+        << "libreoffice_comma.csv" << 1
+        << QStringList{u"libreoffice_comma.csv:2: skipped \u201CWhat is the capital of "
+                       "France?,Berlin,Pa\u2026\u201D"_s
+                           + too_few.arg("1 column") + comma_hint,
+                       u"libreoffice_comma.csv:3: skipped \u201C\"What does \"\"HTML\"\" stand "
+                       "for?\",HyperTex\u2026\u201D"_s
+                           + too_few.arg("1 column") + comma_hint,
+                       u"libreoffice_comma.csv:4:10: byte 0xE9 is not valid UTF-8 (in "
+                       "Windows-1252 it is \u201C\u00E9\u201D)"_s
+                           + not_utf8,
+                       built_in + "the file is not UTF-8 text (line 4)."};
+    QStringList decimals;
+    const char *const decimal_rows[] = {
+        "What is the capital of France?\u2192Berlin\u2192Pa\u2026",
+        "\"What does \"\"HTML\"\" stand for?\"\u2192HyperTex\u2026",
+        "Which caf\u00E9 drink has steamed milk?\u2192Espre\u2026",
+        "How many sides has a hexagon?\u21925\u21926\u21927\u21928\u21922.\u2026",
+        "Which is a prime number?\u21924\u21926\u21929\u219211\u21924.0",
+        "Wie hei\u00DFt die Hauptstadt \u00D6sterreichs?\u2192Wi\u2026",
+    };
+    for (int i = 0; i < 6; ++i)
+        decimals << u"libreoffice_decimals.tsv:%1: skipped \u201C%2\u201D: the answer "
+                    "\u201C%3.0\u201D is not a whole number: write %3 (a spreadsheet writes "
+                    "\u201C%3.0\u201D for %3 when its cells have a number format with decimals)"_s
+                        .arg(i + 2)
+                        .arg(QString::fromUtf8(decimal_rows[i]))
+                        .arg(QChar(answers[i]));
+    QTest::newRow("LibreOffice, answers shown as 2.0")
+        << "libreoffice_decimals.tsv" << 1
+        << decimals + QStringList{built_in + "none of its 6 rows can be used."};
+    QTest::newRow("one stray byte")
+        << "stray_byte.tsv" << 1
+        << QStringList{u"stray_byte.tsv:5:33: byte 0x92 is not valid UTF-8 (in Windows-1252 it is "
+                       "\u201C\u2019\u201D)"_s
+                           + not_utf8,
+                       built_in + "the file is not UTF-8 text (line 5)."};
+    QTest::newRow("the example file")
+        << "../../examples/questions.tsv" << 0 << QStringList{"6 questions will load."};
+}
+
+void TestCheck::fixtures()
+{
+    QFETCH(QString, file);
+    QFETCH(int, status);
+    QFETCH(QStringList, expected);
+    const Run run = velnor_check({file}, QDir::tempPath(), QStringLiteral(VELNOR_FIXTURES));
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out, expected);
+    QCOMPARE(run.status, status);
+}
+
+enum class Home { Empty, DocumentsIsAFile, FolderOnly, ValidFile };
+
+void TestCheck::default_file_data()
+{
+    QTest::addColumn<Home>("setup");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("expected"); // HOME stands for the home folder
+
+    QTest::newRow("no data folder")
+        << Home::Empty << 1
+        << QStringList{"HOME/Documents/Velnor: this folder does not exist yet; Velnor creates it "
+                       "when it starts, and reads its questions from "
+                       "HOME/Documents/Velnor/questions.tsv",
+                       built_in + "there is no question file yet."};
+    QTest::newRow("a file where Documents should be")
+        << Home::DocumentsIsAFile << 1
+        << QStringList{"HOME/Documents: this is not a folder, so Velnor cannot make its data "
+                       "folder HOME/Documents/Velnor",
+                       built_in + "Velnor cannot make its data folder."};
+    QTest::newRow("folder without a file")
+        << Home::FolderOnly << 1
+        << QStringList{"HOME/Documents/Velnor/questions.tsv: no such file",
+                       built_in + "there is no such file."};
+    QTest::newRow("a file that loads")
+        << Home::ValidFile << 0 << QStringList{"1 question will load."};
+}
+
+// With no argument: the file Velnor reads, and nothing created on the way.
+void TestCheck::default_file()
+{
+    QFETCH(Home, setup);
+    QFETCH(int, status);
+    QFETCH(QStringList, expected);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString folder = home.path() + "/Documents/Velnor";
+    if (setup == Home::DocumentsIsAFile) {
+        QFile file(home.path() + "/Documents");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (setup != Home::Empty) {
+        QVERIFY(QDir().mkpath(folder));
+    }
+    if (setup == Home::ValidFile) {
+        QFile file(folder + "/questions.tsv");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(header + "Q\ta\tb\tc\td\t1\n");
+    }
+    const QStringList before = snapshot(home.path());
+    const Run run = velnor_check({}, home.path());
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out.join(u'\n').replace(home.path(), "HOME"), expected.join(u'\n'));
+    QCOMPARE(run.status, status);
+    QCOMPARE(snapshot(home.path()), before);
+}
+
+void TestCheck::file_problems_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("missing") << "missing"
+                             << QStringList{"F: no such file", built_in + "there is no such file."};
+    QTest::newRow("dangling link")
+        << "dangling" << QStringList{"F: no such file", built_in + "there is no such file."};
+    QTest::newRow("folder") << "folder"
+                            << QStringList{"F: this is a folder, not a file",
+                                           built_in + "it is a folder."};
+    QTest::newRow("FIFO") << "fifo"
+                          << QStringList{"F: this is not a regular file, and Velnor reads only "
+                                         "regular files",
+                                         built_in + "it is not a regular file."};
+    QTest::newRow("not readable") << "unreadable"
+                                  << QStringList{"F: cannot be opened: Permission denied",
+                                                 built_in + "the file cannot be opened."};
+}
+
+void TestCheck::file_problems()
+{
+    QFETCH(QString, setup);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.path() + "/questions.tsv";
+    if (setup == "dangling") {
+        QVERIFY(QFile::link(dir.path() + "/gone", path));
+    } else if (setup == "folder") {
+        QVERIFY(QDir().mkdir(path));
+    } else if (setup == "fifo") {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (setup == "unreadable") {
+        if (geteuid() == 0)
+            QSKIP("root reads any file");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(header + "Q\ta\tb\tc\td\t1\n");
+        file.close();
+        QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
+    }
+    const CheckReport report = check_question_file(u"F"_s, path);
+    QCOMPARE(report.messages + QStringList{report.summary}, expected);
+    QCOMPARE(report.questions, 0);
+}
+
+void TestCheck::command_line_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("out");
+    QTest::addColumn<QString>("err");
+
+    const QString try_help = u"Try 'velnor-check --help' for more information.\n"_s;
+    QTest::newRow("--version") << QStringList{"--version"} << 0
+                               << QStringList{"velnor-check (Velnor) " VELNOR_VERSION,
+                                              "Copyright (C) 2026 The Velnor developers",
+                                              "License GPL-3.0-or-later "
+                                              "<https://gnu.org/licenses/gpl.html>.",
+                                              "This is free software: you are free to change and "
+                                              "redistribute it.",
+                                              "There is NO WARRANTY, to the extent permitted by "
+                                              "law."}
+                               << QString();
+    QTest::newRow("unknown option")
+        << QStringList{"libreoffice_tab.tsv", "--verbose"} << 2 << QStringList()
+        << "velnor-check: unrecognized option '--verbose'\n" + try_help;
+    QTest::newRow("short option") << QStringList{"-h"} << 2 << QStringList()
+                                  << "velnor-check: invalid option '-h'\n" + try_help;
+    QTest::newRow("empty file name") << QStringList{""} << 2 << QStringList()
+                                     << "velnor-check: invalid file name ''\n" + try_help;
+    QTest::newRow("several files, one falls back")
+        << QStringList{"libreoffice_tab.tsv", "--", "--help", "../../examples/questions.tsv"} << 1
+        << QStringList{u"libreoffice_tab.tsv:3: note: Velnor will show \u201C\"What does "
+                       "\"\"HTML\"\" stand for?\"\u201D as it stands, double quotes included: it "
+                       "does not undo the quoting a spreadsheet adds to CSV fields (1 row that "
+                       "loads has "
+                       "fields in double quotes)"_s,
+                       "libreoffice_tab.tsv: 6 questions will load.", "--help: no such file",
+                       "--help: " + built_in + "there is no such file.",
+                       "../../examples/questions.tsv: 6 questions will load."}
+        << QString();
+    QTest::newRow("several files, all load")
+        << QStringList{"../../examples/questions.tsv", "../../examples/questions.tsv"} << 0
+        << QStringList{"../../examples/questions.tsv: 6 questions will load.",
+                       "../../examples/questions.tsv: 6 questions will load."}
+        << QString();
+}
+
+void TestCheck::command_line()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QStringList, out);
+    QFETCH(QString, err);
+    const Run run = velnor_check(arguments, QDir::tempPath(), QStringLiteral(VELNOR_FIXTURES));
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.status, status);
+}
+
+QTEST_GUILESS_MAIN(TestCheck)
+#include "tst_check.moc"
