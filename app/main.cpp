@@ -6,12 +6,18 @@
 // The program prints nothing. Qt's own messages are dropped, except the fatal
 // one Qt gives when no window system can be reached: that becomes one line on
 // stderr and exit status 1, instead of Qt's abort.
+//
+// Qt's accessibility bridge asks for the session bus. Where none is given,
+// libdbus would launch one (through dbus-launch, when installed) that outlives
+// the program and leaves ~/.dbus behind; so Velnor then tells libdbus there is
+// no bus, and runs without accessibility, as it would with no dbus-launch.
 
 #include "gui/main_window.h"
 
 #include <QApplication>
 
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -30,11 +36,27 @@ void message_handler(QtMsgType type, const QMessageLogContext &, const QString &
     ::_exit(1);
 }
 
+// The bus libdbus finds by itself when no address is given.
+bool user_bus_socket()
+{
+    const QByteArray runtime_dir = qgetenv("XDG_RUNTIME_DIR");
+    struct stat info;
+    return !runtime_dir.isEmpty() && ::stat((runtime_dir + "/bus").constData(), &info) == 0
+           && S_ISSOCK(info.st_mode) && info.st_uid == ::getuid();
+}
+
+void no_bus_of_its_own()
+{
+    if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS") && !user_bus_socket())
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     qInstallMessageHandler(message_handler);
+    no_bus_of_its_own();
     // The program takes no arguments, so Qt sees none either.
     int qt_argc = argc > 0 ? 1 : 0;
     QApplication app(qt_argc, argv);
