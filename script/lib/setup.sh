@@ -12,7 +12,7 @@ velnor_run_packages=(
 velnor_test_packages=(
     clang-format xvfb xauth openbox wmctrl x11-utils valgrind
     desktop-file-utils appstream dpkg-dev file imagemagick
-    dbus-x11 procps
+    dbus dbus-x11 procps libglib2.0-bin at-spi2-core orca xdotool
 )
 
 # ensure_packages PACKAGE...
