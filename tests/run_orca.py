@@ -5,8 +5,9 @@
 Three things differ from /usr/bin/orca. Speech-dispatcher is kept out, so
 Orca logs each utterance instead of blocking on a missing audio device after
 the first one. The debug log LOG is written line by line, so the test can
-read it while Orca runs. And Orca neither ends nor waits for other Orcas of
-the same user, which on a shared machine belong to someone else.
+read it while Orca runs. And this Orca neither ends nor waits for other Orcas
+of the same user, nor goes by the name "orca" where they would look for it to
+end it: on a shared machine they belong to someone else.
 """
 
 import runpy
@@ -16,6 +17,7 @@ sys.modules["speechd"] = None  # any "import speechd" now raises ImportError
 
 orca_main = runpy.run_path("/usr/bin/orca", run_name="orca_launcher")["main"]
 orca_main.__globals__["otherOrcas"] = lambda: []
+orca_main.__globals__["setProcessName"] = lambda name: None
 
 from orca import debug  # noqa: E402
 

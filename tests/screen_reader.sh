@@ -71,15 +71,15 @@ pids+=($orca)
 wait_for 60 grep -q 'ORCA: Starting registry' "$log" \
     || fail "Orca did not start: $(tail -c 2000 "$work/orca.out")"
 
-# quiet: waits until Orca's log has not grown for 1.5 s (at most 40 s), so
-# that Orca has caught up with the last key however loaded the machine is.
+# quiet TENTHS: waits until Orca's log has not grown for that many tenths of
+# a second (for 40 s at most), so that Orca has caught up with the last key.
 quiet() {
     local size last=-1 still=0 deadline=$((SECONDS + 40))
     while [ $SECONDS -lt $deadline ]; do
         size=$(stat -c %s "$log")
         if [ "$size" = "$last" ]; then
             still=$((still + 1))
-            [ $still -lt 15 ] || return 0
+            [ $still -lt "$1" ] || return 0
         else
             still=0
             last=$size
@@ -100,8 +100,13 @@ steps=0
 # expect WHAT EXPECTED: compares what Orca said since the last step.
 expect() {
     local heard
-    quiet
+    quiet 15
     heard=$(said "$offset")
+    if [ "$heard" != "$2" ]; then
+        # On a loaded machine Orca may only be slow: judge after a longer lull.
+        quiet 60
+        heard=$(said "$offset")
+    fi
     offset=$(stat -c %s "$log")
     steps=$((steps + 1))
     [ "$heard" = "$2" ] || fail "$1:
