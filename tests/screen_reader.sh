@@ -29,7 +29,12 @@ EOF
     status=0
     XDG_RUNTIME_DIR=$work/run dbus-run-session --config-file="$work/bus.conf" -- \
         bash "$0" --inside "$(realpath "$1")" || status=$?
-    left=$(leftovers)
+    # Some take a moment to shut down.
+    for _ in $(seq 100); do
+        left=$(leftovers)
+        [ -n "$left" ] || break
+        sleep 0.1
+    done
     if [ -n "$left" ]; then
         ps -o pid=,args= -p "$left" >&2 || true
         kill ${left//,/ } 2>/dev/null || true
@@ -68,6 +73,8 @@ mkdir -p "$work/orca"
     >"$work/orca.out" 2>&1 &
 orca=$!
 pids+=($orca)
+# Orca ends itself with SIGKILL once it has shut down; that is no news.
+disown "$orca"
 wait_for 60 grep -q 'ORCA: Starting registry' "$log" \
     || fail "Orca did not start: $(tail -c 2000 "$work/orca.out")"
 
@@ -182,7 +189,5 @@ stop_velnor
 
 kill "$orca"
 wait_for 20 sh -c "! kill -0 $orca" || fail "Orca did not stop"
-# Orca ends itself with SIGKILL once it has shut down.
-wait "$orca" 2>/dev/null || true
 ! grep -q Traceback "$log" || fail "Orca failed on an event: $(grep -A 12 -m 1 Traceback "$log")"
 echo "$steps steps heard as expected"
