@@ -96,25 +96,27 @@ quiet() {
     fail "Orca's log is still growing after 40 s"
 }
 
-# said OFFSET: what Orca said since byte OFFSET of its log, one utterance
+# said FROM TO: what Orca said between those bytes of its log, one utterance
 # after another, joined by " | ", without the echo of the keys pressed.
 said() {
-    tail -c +$(($1 + 1)) "$log" | sed -En "s/^[0-9:.]+ - SPEECH OUTPUT: '(.*)' ?\{.*\}$/\1/p" \
+    tail -c +$(($1 + 1)) "$log" | head -c $(($2 - $1)) | sed -En "s/^[0-9:.]+ - SPEECH OUTPUT: '(.*)' ?\{.*\}$/\1/p" \
         | { grep -vxE '(tab|space) ' || true; } | paste -sd '|' | sed 's/|/ | /g'
 }
 
 steps=0
 # expect WHAT EXPECTED: compares what Orca said since the last step.
 expect() {
-    local heard
+    local heard end
     quiet 15
-    heard=$(said "$offset")
+    end=$(stat -c %s "$log")
+    heard=$(said "$offset" "$end")
     if [ "$heard" != "$2" ]; then
         # On a loaded machine Orca may only be slow: judge after a longer lull.
         quiet 60
-        heard=$(said "$offset")
+        end=$(stat -c %s "$log")
+        heard=$(said "$offset" "$end")
     fi
-    offset=$(stat -c %s "$log")
+    offset=$end
     steps=$((steps + 1))
     [ "$heard" = "$2" ] || fail "$1:
   Orca said: $heard
