@@ -49,27 +49,10 @@ leftovers() {
 }
 
 start_xvfb() {
-    # A display at random from :100 on, not the first free one: test runs
-    # in other PID namespaces that share /tmp read each other's lock files as
-    # stale, so two runs that both start looking at :0 can take one display.
-    local display server up=""
-    for _ in $(seq 20); do
-        display=$((100 + RANDOM % 900))
-        [ ! -e "/tmp/.X$display-lock" ] || continue
-        Xvfb ":$display" -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" \
-            2>/dev/null &
-        server=$!
-        wait_for 10 sh -c "test -s '$work/display' || ! kill -0 $server" || true
-        if [ -s "$work/display" ]; then
-            pids+=($server)
-            up=1
-            break
-        fi
-        kill "$server" 2>/dev/null || true
-        wait "$server" 2>/dev/null || true
-    done
-    [ -n "$up" ] || fail "Xvfb did not start"
-    export DISPLAY=:$display
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
+    pids+=($!)
+    wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
+    export DISPLAY=:$(cat "$work/display")
     # The real window system, not whatever the caller's tests use.
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 }
