@@ -49,7 +49,10 @@ leftovers() {
 }
 
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
+    # -noreset: by default the server resets as its last client leaves, and
+    # refuses connections while it does, so a script that polls it with short
+    # clients before the program has connected could be turned away.
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
     pids+=($!)
     wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
     export DISPLAY=:$(cat "$work/display")
