@@ -8,6 +8,11 @@
 // stderr and exit status 1, instead of Qt's abort. While Qt connects to the
 // window system, stderr itself is muted, since the libraries under Qt write
 // there directly (libwayland does when XDG_RUNTIME_DIR is unset).
+//
+// Qt's accessibility bridge asks for the session bus. Where none is given,
+// libdbus would launch one (through dbus-launch, when installed) that outlives
+// the program and leaves ~/.dbus behind; so Velnor then tells libdbus there is
+// no bus, and runs without accessibility, as it would with no dbus-launch.
 
 #include "gui/main_window.h"
 
@@ -16,6 +21,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -67,11 +73,27 @@ private:
     int saved = -1;
 };
 
+// The bus libdbus finds by itself when no address is given.
+bool user_bus_socket()
+{
+    const QByteArray runtime_dir = qgetenv("XDG_RUNTIME_DIR");
+    struct stat info;
+    return !runtime_dir.isEmpty() && ::stat((runtime_dir + "/bus").constData(), &info) == 0
+           && S_ISSOCK(info.st_mode) && info.st_uid == ::getuid();
+}
+
+void no_bus_of_its_own()
+{
+    if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS") && !user_bus_socket())
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     qInstallMessageHandler(message_handler);
+    no_bus_of_its_own();
     // The program takes no arguments, so Qt sees none either.
     int qt_argc = argc > 0 ? 1 : 0;
     auto muted = std::make_unique<MutedStderr>();

@@ -4,6 +4,7 @@
 #include "gui/main_window.h"
 
 #include "core/question_file.h"
+#include "gui/announcer.h"
 #include "gui/top_down_layout.h"
 #include "gui/wrapped_text.h"
 
@@ -37,12 +38,53 @@ QString without_mnemonic(QString text)
     return text.replace(u'&', QStringLiteral("&&"));
 }
 
+// The options are a group labelled by the question, so that a screen reader
+// reads the question as the focus enters the options, before the option it
+// lands on. Otherwise as Qt's own group box: named by its title, and the label
+// of its options.
+class OptionsAccessible : public QAccessibleWidget {
+public:
+    explicit OptionsAccessible(QGroupBox *frame) : QAccessibleWidget(frame, QAccessible::Grouping)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<QGroupBox *>(widget())->title();
+        return QAccessibleWidget::text(t);
+    }
+
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto found = QAccessibleWidget::relations(match);
+        if (match & QAccessible::Label) {
+            if (auto *window = qobject_cast<Velnor *>(widget()->window()))
+                found.append({QAccessible::queryAccessibleInterface(window->lbl_question),
+                              QAccessible::Label});
+        }
+        if (match & QAccessible::Labelled) {
+            for (QObject *child : widget()->children()) {
+                if (child->isWidgetType())
+                    found.append(
+                        {QAccessible::queryAccessibleInterface(child), QAccessible::Labelled});
+            }
+        }
+        return found;
+    }
+};
+
 // Qt reports a plain top-level widget as a "client" area; assistive tools
-// should see Velnor as the application window it is.
-QAccessibleInterface *window_accessible(const QString &class_name, QObject *object)
+// should see Velnor as the application window it is. And the options frame
+// gets the interface above.
+QAccessibleInterface *accessible_for(const QString &class_name, QObject *object)
 {
     if (class_name == QLatin1String("Velnor") && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    if (class_name == QLatin1String("QGroupBox")
+        && object->objectName() == QLatin1String("options_frame"))
+        return new OptionsAccessible(static_cast<QGroupBox *>(object));
     return nullptr;
 }
 
@@ -50,7 +92,7 @@ QAccessibleInterface *window_accessible(const QString &class_name, QObject *obje
 
 Velnor::Velnor() : quiz(load_questions_from_file())
 {
-    static const bool factory_installed = (QAccessible::installFactory(window_accessible), true);
+    static const bool factory_installed = (QAccessible::installFactory(accessible_for), true);
     Q_UNUSED(factory_installed);
     setWindowTitle(QStringLiteral("Velnor"));
     resize(720, 420);
@@ -79,8 +121,11 @@ Velnor::Velnor() : quiz(load_questions_from_file())
     q_layout->add_row(lbl_question);
     main_layout->add_row(q_frame, {0, 0, 0, 10});
 
-    auto *options_frame = new QGroupBox(QStringLiteral("Options"), main);
+    auto *options_frame = new QGroupBox(main);
+    // Named first: giving it a title already makes Qt pick its accessible
+    // interface, and the one for the options goes by this name.
     options_frame->setObjectName(QStringLiteral("options_frame"));
+    options_frame->setTitle(QStringLiteral("Options"));
     auto *options_layout = new TopDownLayout(options_frame);
     options_layout->setContentsMargins(8, 8, 8, 8);
     var_choice = new QButtonGroup(this);
@@ -161,12 +206,14 @@ void Velnor::load_question()
         rb_options[i]->setEnabled(true);
     }
     clear_choice();
-    btn_check->setEnabled(true);
-    btn_next->setEnabled(false);
     lbl_feedback->clear();
     lbl_score->setText(score_text("Score"));
     status->setText(
         QStringLiteral("Question %1 of %2.").arg(quiz.current + 1).arg(quiz.questions.size()));
+    // The question itself is read as the label of the options.
+    announcer.say(rb_options[0], {status->text(), lbl_score->text()});
+    btn_check->setEnabled(true);
+    btn_next->setEnabled(false);
 }
 
 void Velnor::finish_quiz()
@@ -176,11 +223,12 @@ void Velnor::finish_quiz()
         option->setEnabled(false);
         option->setText(QString());
     }
-    btn_check->setEnabled(false);
-    btn_next->setEnabled(false);
     status->setText(QStringLiteral("Quiz completed."));
     lbl_feedback->setText(QStringLiteral("Well done! You reached the end."));
     lbl_score->setText(score_text("Final Score"));
+    announcer.say(btn_reset, {lbl_question->text(), lbl_feedback->text(), lbl_score->text()});
+    btn_check->setEnabled(false);
+    btn_next->setEnabled(false);
 }
 
 void Velnor::on_check()
@@ -189,26 +237,27 @@ void Velnor::on_check()
     if (choice < 0) {
         lbl_feedback->setText(QStringLiteral("Please select an option."));
         status->setText(QStringLiteral("No option selected."));
+        announcer.say(rb_options[0], {lbl_feedback->text()});
         return;
     }
     const bool right = quiz.check_answer(choice);
     lbl_feedback->setText(right ? QStringLiteral(u"\u2705 Correct!")
                                 : QStringLiteral(u"\u274C Wrong."));
     status->setText(right ? QStringLiteral("Correct answer.") : QStringLiteral("Wrong answer."));
+    lbl_score->setText(score_text("Score"));
     for (QRadioButton *option : rb_options)
         option->setEnabled(false);
-    // Enabled first, so that keyboard focus leaving "Check Answer" lands here
-    // and not on "Restart Quiz", where the next Space would lose the score.
+    // The focus goes to "Next Question" and not on to "Restart Quiz", where the
+    // next Space would lose the score.
     btn_next->setEnabled(true);
+    announcer.say(btn_next, {lbl_feedback->text(), lbl_score->text()});
     btn_check->setEnabled(false);
-    lbl_score->setText(score_text("Score"));
 }
 
 void Velnor::on_next()
 {
     ++quiz.current;
     load_question();
-    focus_options();
 }
 
 void Velnor::on_reset()
@@ -216,7 +265,6 @@ void Velnor::on_reset()
     quiz.current = 0;
     quiz.score = 0;
     load_question();
-    focus_options();
 }
 
 QString Velnor::score_text(const char *label) const
@@ -236,10 +284,4 @@ void Velnor::clear_choice()
     var_choice->setExclusive(false);
     checked->setChecked(false);
     var_choice->setExclusive(true);
-}
-
-void Velnor::focus_options()
-{
-    if (quiz.current_question())
-        rb_options[0]->setFocus(Qt::TabFocusReason);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/quiz.h"
+#include "gui/announcer.h"
 
 #include <QWidget>
 
@@ -20,7 +21,8 @@ class WrappedText;
 //
 // load_question() and finish_quiz() paint whole screens; the three handlers
 // change the quiz and then call one of them, except on_check(), which writes
-// its own texts.
+// its own texts. Each of these three also has the announcer tell a screen
+// reader what changed, and leaves the focus where the player goes on.
 class Velnor : public QWidget {
     Q_OBJECT
 
@@ -49,5 +51,6 @@ public:
 private:
     QString score_text(const char *label) const;
     void clear_choice();
-    void focus_options();
+
+    Announcer announcer;
 };

@@ -4,14 +4,19 @@
 # Starts the real program under Xvfb with a light window manager, as a user
 # would: the window maps at 720 x 420, the data folder appears, nothing is
 # printed, and closing the window ends the program with status 0. Without a
-# display it says so in one line and exits with status 1.
+# display it says so in one line and exits with status 1. Without a session
+# bus it starts none: no ~/.dbus, no bus daemon left running.
 set -euo pipefail
 
 velnor=$(realpath "$1")
 source "$(dirname "$0")/../script/lib/xvfb.sh"
 
-export HOME=$work/home
+# dbus-launch is what libdbus would start a bus with.
+command -v dbus-launch >/dev/null || fail "dbus-launch (Debian's dbus-x11) is needed for this test"
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run
+unset DBUS_SESSION_BUS_ADDRESS
 mkdir -p "$HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 start_xvfb 1280x1024
 HOME=$work/wm openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
@@ -38,6 +43,12 @@ wait "$app" || status=$?
 [ "$status" -eq 0 ] || fail "exit status $status after closing the window; stderr: $(head -c 3000 "$work/stderr")"
 [ ! -s "$work/stdout" ] || fail "printed on stdout: $(cat "$work/stdout")"
 [ ! -s "$work/stderr" ] || fail "printed on stderr: $(cat "$work/stderr")"
+left=$(leftovers)
+if [ -n "$left" ]; then
+    running=$(ps -o args= -p "$left" | tr '\n' ' ')
+    kill ${left//,/ }
+    fail "left running after the program ended: $running"
+fi
 
 status=0
 env -u DISPLAY "$velnor" >"$work/stdout" 2>"$work/stderr" || status=$?

@@ -57,6 +57,24 @@ QString screen(const Velnor &w)
         .join(u'|');
 }
 
+// Space-separated: pN picks option N, c checks, n goes next, r restarts.
+bool play(Velnor &w, const QString &actions)
+{
+    for (const QString &action : actions.split(u' ', Qt::SkipEmptyParts)) {
+        if (action.startsWith(u'p'))
+            w.rb_options[action.mid(1).toInt()]->click();
+        else if (action == u"c")
+            w.btn_check->click();
+        else if (action == u"n")
+            w.btn_next->click();
+        else if (action == u"r")
+            w.btn_reset->click();
+        else
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -79,6 +97,8 @@ private Q_SLOTS:
     void question_file_untouched();
     void keyboard();
     void accessibility();
+    void spoken_data();
+    void spoken();
 
 private:
     void write_questions(const QByteArray &rows);
@@ -109,8 +129,7 @@ void TestMainWindow::write_questions(const QByteArray &rows)
 void TestMainWindow::screens_data()
 {
     QTest::addColumn<QByteArray>("file"); // empty: the built-in questions
-    // Space-separated: pN picks option N, c checks, n goes next, r restarts.
-    QTest::addColumn<QString>("actions");
+    QTest::addColumn<QString>("actions"); // as play() takes them
     QTest::addColumn<QString>("expected");
 
     const QString first = "What is 2 + 2?|1,2,3,4|enabled|-1|C-R||Score: 0 / 3|Question 1 of 3.";
@@ -179,18 +198,7 @@ void TestMainWindow::screens()
     Velnor w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    for (const QString &action : actions.split(u' ', Qt::SkipEmptyParts)) {
-        if (action.startsWith(u'p'))
-            w.rb_options[action.mid(1).toInt()]->click();
-        else if (action == u"c")
-            w.btn_check->click();
-        else if (action == u"n")
-            w.btn_next->click();
-        else if (action == u"r")
-            w.btn_reset->click();
-        else
-            QFAIL(qPrintable("unknown action " + action));
-    }
+    QVERIFY(play(w, actions));
     QCOMPARE(screen(w), expected);
     QVERIFY(w.quiz.score <= w.quiz.questions.size());
 }
@@ -433,8 +441,10 @@ void TestMainWindow::gives_way_from_the_bottom()
     seen += u' ';
     seen += state(w.status);
     QCOMPARE(seen, expected);
-    if (w.status->isVisible())
+    if (w.status->isVisible()) {
         QCOMPARE(w.status->geometry().bottom() + 1, w.height() - 6);
+        QVERIFY(w.status->y() - (main->y() + rows[4]->geometry().bottom() + 1) >= 16);
+    }
     QCOMPARE(w.size(), QSize(720, natural - missing));
 }
 
@@ -536,11 +546,18 @@ void TestMainWindow::keyboard()
     QTest::keyClick(&w, Qt::Key_Tab);
     QCOMPARE(focus(), w.rb_options[0]);
 
-    // Arrows move inside the group; Space picks.
+    // A check with nothing picked sends the focus back to the options.
+    QTest::keyClick(focus(), Qt::Key_Tab);
+    QTest::keyClick(focus(), Qt::Key_Space);
+    QCOMPARE(w.lbl_feedback->text(), QString("Please select an option."));
+    QCOMPARE(focus(), w.rb_options[0]);
+
+    // Arrows move inside the group, picking nothing; Space picks.
     QTest::keyClick(focus(), Qt::Key_Down);
     QTest::keyClick(focus(), Qt::Key_Down);
     QTest::keyClick(focus(), Qt::Key_Down);
     QCOMPARE(focus(), w.rb_options[3]);
+    QCOMPARE(w.var_choice->checkedId(), -1);
     QTest::keyClick(focus(), Qt::Key_Space);
     QCOMPARE(w.var_choice->checkedId(), 3);
 
@@ -615,6 +632,82 @@ void TestMainWindow::accessibility()
     // Labels speak their own text; none has a name of its own over it.
     for (QLabel *label : w.findChildren<QLabel *>())
         QVERIFY(label->accessibleName().isEmpty());
+
+    // The question labels the options, which are labelled by their frame.
+    QAccessibleInterface *options =
+        QAccessible::queryAccessibleInterface(w.findChild<QGroupBox *>("options_frame"));
+    QAccessibleInterface *question = QAccessible::queryAccessibleInterface(w.lbl_question);
+    const auto labels = options->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first, question);
+    for (QRadioButton *button : w.rb_options) {
+        QAccessibleInterface *option = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(
+            options->relations(QAccessible::Labelled).contains({option, QAccessible::Labelled}));
+        QCOMPARE(option->relations(QAccessible::Label).size(), 1);
+        QCOMPARE(option->relations(QAccessible::Label).first().first, options);
+    }
+}
+
+void TestMainWindow::spoken_data()
+{
+    QTest::addColumn<QString>("actions"); // as play() takes them
+    // The control that has the focus and its description: what a screen
+    // reader reads after its name and state.
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("description");
+
+    const QString first = "Question 1 of 3. Score: 0 / 3";
+    const QString end = "Quiz finished. Well done! You reached the end. Final Score: %1 / 3";
+    QTest::newRow("first screen") << ""
+                                  << "1" << first;
+    QTest::newRow("right answer") << "p3 c"
+                                  << "Next Question" << u"\u2705 Correct! Score: 1 / 3"_s;
+    QTest::newRow("wrong answer") << "p0 c"
+                                  << "Next Question" << u"\u274C Wrong. Score: 0 / 3"_s;
+    QTest::newRow("nothing picked") << "c"
+                                    << "1"
+                                    << "Please select an option.";
+    QTest::newRow("nothing picked, twice") << "c c"
+                                           << "1"
+                                           << "Please select an option.";
+    QTest::newRow("picked after the prompt") << "c p2 c"
+                                             << "Next Question" << u"\u274C Wrong. Score: 0 / 3"_s;
+    QTest::newRow("next question") << "p3 c n"
+                                   << "A snake"
+                                   << "Question 2 of 3. Score: 1 / 3";
+    QTest::newRow("end screen") << "p3 c n p1 c n p0 c n"
+                                << "Restart Quiz" << end.arg(2);
+    QTest::newRow("restart on the end screen") << "p3 c n p1 c n p1 c n r"
+                                               << "1" << first;
+    QTest::newRow("restart after an answer") << "p3 c r"
+                                             << "1" << first;
+    QTest::newRow("restart with the prompt showing") << "c r"
+                                                     << "1" << first;
+}
+
+void TestMainWindow::spoken()
+{
+    QFETCH(QString, actions);
+    QFETCH(QString, focus);
+    QFETCH(QString, description);
+
+    Velnor w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(play(w, actions));
+    QWidget *focused = w.focusWidget();
+    QVERIFY(focused);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(focused);
+    QCOMPARE(iface->text(QAccessible::Name), focus);
+    QCOMPARE(iface->text(QAccessible::Description), description);
+    // Only the control with the focus has a description: nothing said
+    // earlier is read again later.
+    for (QWidget *widget : w.findChildren<QWidget *>()) {
+        if (widget != focused)
+            QVERIFY2(widget->accessibleDescription().isEmpty(),
+                     qPrintable(widget->accessibleDescription()));
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

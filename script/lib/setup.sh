@@ -13,6 +13,7 @@ velnor_test_packages=(
     clang-format xvfb xauth openbox wmctrl x11-utils valgrind
     desktop-file-utils appstream dpkg-dev file imagemagick
     lintian reuse git man-db weston qt6-wayland
+    dbus dbus-x11 procps libglib2.0-bin at-spi2-core orca xdotool
 )
 
 # ensure_packages PACKAGE...

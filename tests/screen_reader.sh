@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Velnor developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The quiz played with the keyboard alone under Orca, the screen reader Debian
+# ships, listening through AT-SPI as it does for a blind user. Orca runs
+# without a speech server, so it logs each utterance instead of speaking it;
+# xdotool presses the keys, and after each key the test compares what Orca
+# said with what the player must hear. Everything runs on a session bus of
+# its own, under Xvfb and openbox, and nothing it starts may outlive it.
+#   screen_reader.sh VELNOR
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+source "$here/../script/lib/xvfb.sh"
+
+if [ "${1:-}" != --inside ]; then
+    started=$SECONDS
+    # The bus also listens at $XDG_RUNTIME_DIR/bus, the socket where libdbus
+    # looks when no address is given.
+    mkdir -m 700 "$work/run"
+    cat >"$work/bus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <include>/usr/share/dbus-1/session.conf</include>
+  <listen>unix:path=$work/run/bus</listen>
+</busconfig>
+EOF
+    status=0
+    XDG_RUNTIME_DIR=$work/run dbus-run-session --config-file="$work/bus.conf" -- \
+        bash "$0" --inside "$(realpath "$1")" || status=$?
+    # Some take a moment to shut down.
+    for _ in $(seq 100); do
+        left=$(leftovers)
+        [ -n "$left" ] || break
+        sleep 0.1
+    done
+    if [ -n "$left" ]; then
+        ps -o pid=,args= -p "$left" >&2 || true
+        kill ${left//,/ } 2>/dev/null || true
+        fail "processes left running: $left"
+    fi
+    [ "$status" -ne 0 ] || echo "screen reader: passed in $((SECONDS - started)) s"
+    exit "$status"
+fi
+
+velnor=$2
+run=$XDG_RUNTIME_DIR
+export HOME=$work/home GSETTINGS_BACKEND=memory
+mkdir -p "$HOME"
+start_xvfb 1280x1024
+HOME=$work/wm openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+wait_for 20 wmctrl -m || fail "openbox did not start"
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
+pids+=($!)
+bus_owned() {
+    gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.NameHasOwner org.a11y.Bus | grep -q true
+}
+wait_for 30 bus_owned || fail "the accessibility bus did not start"
+for property in IsEnabled ScreenReaderEnabled; do
+    gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+        --method org.freedesktop.DBus.Properties.Set org.a11y.Status "$property" '<true>' \
+        >/dev/null || fail "cannot set $property"
+done
+
+log=$work/orca.log
+mkdir -p "$work/orca"
+# Debian's interpreter: Orca's modules are not on other Pythons' paths.
+/usr/bin/python3 "$here/run_orca.py" "$log" -d braille -d braille-monitor -u "$work/orca" \
+    >"$work/orca.out" 2>&1 &
+orca=$!
+pids+=($orca)
+# Orca ends itself with SIGKILL once it has shut down; that is no news.
+disown "$orca"
+wait_for 60 grep -q 'ORCA: Starting registry' "$log" \
+    || fail "Orca did not start: $(tail -c 2000 "$work/orca.out")"
+
+# quiet TENTHS: waits until Orca's log has not grown for that many tenths of
+# a second (for 40 s at most), so that Orca has caught up with the last key.
+quiet() {
+    local size last=-1 still=0 deadline=$((SECONDS + 40))
+    while [ $SECONDS -lt $deadline ]; do
+        size=$(stat -c %s "$log")
+        if [ "$size" = "$last" ]; then
+            still=$((still + 1))
+            [ $still -lt "$1" ] || return 0
+        else
+            still=0
+            last=$size
+        fi
+        sleep 0.1
+    done
+    fail "Orca's log is still growing after 40 s"
+}
+
+# said FROM TO: what Orca said between those bytes of its log, one utterance
+# after another, joined by " | ", without the echo of the keys pressed.
+said() {
+    tail -c +$(($1 + 1)) "$log" | head -c $(($2 - $1)) | sed -En "s/^[0-9:.]+ - SPEECH OUTPUT: '(.*)' ?\{.*\}$/\1/p" \
+        | { grep -vxE '(tab|space) ' || true; } | paste -sd '|' | sed 's/|/ | /g'
+}
+
+steps=0
+# expect WHAT EXPECTED: compares what Orca said since the last step.
+expect() {
+    local heard end
+    quiet 15
+    end=$(stat -c %s "$log")
+    heard=$(said "$offset" "$end")
+    if [ "$heard" != "$2" ]; then
+        # On a loaded machine Orca may only be slow: judge after a longer lull.
+        quiet 60
+        end=$(stat -c %s "$log")
+        heard=$(said "$offset" "$end")
+    fi
+    offset=$end
+    steps=$((steps + 1))
+    [ "$heard" = "$2" ] || fail "$1:
+  Orca said: $heard
+  expected:  $2"
+    printf '  %-40s %s\n' "$1" "$heard"
+}
+
+# press KEY WHAT EXPECTED
+press() {
+    xdotool key "$1"
+    expect "$2" "$3"
+}
+
+# start_velnor ENV...: starts Velnor with those environment changes and waits
+# for its window to take the focus.
+start_velnor() {
+    offset=$(stat -c %s "$log")
+    env "$@" "$velnor" >"$work/stdout" 2>"$work/stderr" &
+    app=$!
+    pids+=($app)
+    wait_for 30 sh -c 'wmctrl -l | grep -q " Velnor$"' || fail "no Velnor window"
+    wid=$(wmctrl -l | awk '$NF == "Velnor" { print $1 }')
+    wait_for 20 sh -c "xdotool getactivewindow | xargs printf '0x%08x\n' | grep -qi '$wid'" \
+        || fail "the Velnor window did not take the focus"
+}
+
+stop_velnor() {
+    wmctrl -i -c "$wid"
+    wait_for 20 sh -c "! kill -0 $app" || fail "Velnor still running after its window was closed"
+    local status=0
+    wait "$app" || status=$?
+    [ "$status" -eq 0 ] || fail "Velnor's exit status is $status"
+    [ ! -s "$work/stdout" ] && [ ! -s "$work/stderr" ] \
+        || fail "Velnor printed: $(cat "$work/stdout" "$work/stderr")"
+}
+
+echo "The built-in quiz, with the session bus given in DBUS_SESSION_BUS_ADDRESS:"
+start_velnor
+expect "start-up" "Velnor frame. | What is 2 + 2? Options panel. | Options. | 1. | not selected radio button | Question 1 of 3. Score: 0 / 3."
+press Down "Down" "Options. | 2. | not selected radio button"
+press Down "Down" "Options. | 3. | not selected radio button"
+press Down "Down" "Options. | 4. | not selected radio button"
+press space "Space picks \"4\"" "selected"
+press Tab "Tab" "Check Answer push button."
+press space "Check Answer, right" "Next Question push button. | ✅ Correct! Score: 1 / 3."
+press space "Next Question" "Python is… Options panel. | Options. | A snake. | not selected radio button | Question 2 of 3. Score: 1 / 3."
+press Tab "Tab" "Check Answer push button."
+press space "Check Answer, nothing picked" "Python is… Options panel. | Options. | A snake. | not selected radio button | Please select an option."
+press Down "Down" "Options. | A programming language. | not selected radio button"
+press space "Space picks it" "selected"
+press Tab "Tab" "Check Answer push button."
+press space "Check Answer, right" "Next Question push button. | ✅ Correct! Score: 2 / 3."
+press space "Next Question" "Which is a loop keyword in Python? Options panel. | Options. | if. | not selected radio button | Question 3 of 3. Score: 2 / 3."
+press space "Space picks \"if\"" "selected"
+press Tab "Tab" "Check Answer push button."
+press space "Check Answer, wrong" "Next Question push button. | ❌ Wrong. Score: 2 / 3."
+press space "Next Question, past the last" "Restart Quiz push button. | Quiz finished. Well done! You reached the end. Final Score: 2 / 3."
+press space "Restart Quiz" "What is 2 + 2? Options panel. | Options. | 1. | not selected radio button | Question 1 of 3. Score: 0 / 3."
+stop_velnor
+
+echo "Texts with & and <b>, with the bus found at \$XDG_RUNTIME_DIR/bus:"
+mkdir -p "$HOME/Documents/Velnor"
+printf 'question\ta\tb\tc\td\tanswer\nFish & Chips <b>now</b>?\tSalt & Vinegar\t<b>b</b>\t&Alt\t<i>x</i>\t1\n' \
+    >"$HOME/Documents/Velnor/questions.tsv"
+start_velnor -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$run"
+expect "start-up" "Velnor frame. | Fish & Chips <b>now</b>? Options panel. | Options. | Salt & Vinegar. | not selected radio button | Question 1 of 1. Score: 0 / 1."
+press Down "Down" "Options. | <b>b</b> | not selected radio button"
+press Down "Down" "Options. | &Alt. | not selected radio button"
+press Down "Down" "Options. | <i>x</i> | not selected radio button"
+press Up "Up" "Options. | &Alt. | not selected radio button"
+stop_velnor
+
+kill "$orca"
+wait_for 20 sh -c "! kill -0 $orca" || fail "Orca did not stop"
+! grep -q Traceback "$log" || fail "Orca failed on an event: $(grep -A 12 -m 1 Traceback "$log")"
+echo "$steps steps heard as expected"
