@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "question_rows.h"
 #include "scratch_home.h"
 
 #include <pwd.h>
@@ -23,20 +24,6 @@
 using namespace Qt::StringLiterals;
 
 #include <sys/stat.h>
-
-// Each question as one line "text|option1|option2|option3|option4|index", so
-// that a whole result compares in one QCOMPARE.
-static QStringList rows(const QList<Question> &questions)
-{
-    QStringList out;
-    for (const Question &q : questions)
-        out << QStringList{q.text,       q.options[0], q.options[1],
-                           q.options[2], q.options[3], QString::number(q.correct_index)}
-                   .join(u'|');
-    return out;
-}
-
-static const QByteArray header = "question\ta\tb\tc\td\tanswer\n";
 
 // The loader as the program calls it, with a check that it said nothing
 // through Qt's message system on the way.

@@ -5,21 +5,9 @@
 
 #include <QTest>
 
+#include "question_rows.h"
+
 using namespace Qt::StringLiterals;
-
-// Each question as one line "text|option1|option2|option3|option4|index", so
-// that a whole result compares in one QCOMPARE.
-static QStringList rows(const QList<Question> &questions)
-{
-    QStringList out;
-    for (const Question &q : questions)
-        out << QStringList{q.text,       q.options[0], q.options[1],
-                           q.options[2], q.options[3], QString::number(q.correct_index)}
-                   .join(u'|');
-    return out;
-}
-
-static const QByteArray header = "question\ta\tb\tc\td\tanswer\n";
 
 // Every report as one line: "LINE OUTCOME", with the details that go with it.
 class Recorder : public LineObserver {
