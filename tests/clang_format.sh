@@ -15,7 +15,10 @@ if [ -z "$tool" ]; then
 fi
 release=$("$tool" --version | sed -nE 's/.*version ([0-9]+)\..*/\1/p')
 if [ "$release" != "$wanted" ]; then
-    echo "SKIPPED: needs clang-format $wanted; $tool is release ${release:-unknown}"
+    why=""
+    apt-cache show clang-format-$wanted >/dev/null 2>&1 \
+        || why=", and $(. /etc/os-release && echo "$PRETTY_NAME") has no package clang-format-$wanted"
+    echo "SKIPPED: needs clang-format $wanted; $tool is release ${release:-unknown}$why"
     exit 77
 fi
 mapfile -t sources < <(find core gui app bench tests -name '*.cpp' -o -name '*.h' | sort)

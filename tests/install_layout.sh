@@ -38,12 +38,19 @@ grep -qx "Icon=$app_id" "$desktop" || fail "Icon"
 grep -q '^Comment=.' "$desktop" || fail "no Comment"
 
 metainfo=$dest/usr/share/metainfo/$app_id.metainfo.xml
-# Pedantic, less the one hint it gives about the reverse-DNS id's capital letter.
+# Pedantic, less the one hint it gives about the reverse-DNS id's capital
+# letter. AppStream 1.0 replaced <developer_name> with <developer>; 0.16 (Debian
+# 12) validates the file all the same but says it does not know the new tag.
 validation=$(appstreamcli validate --no-net --pedantic --no-color "$metainfo" 2>&1) \
     || fail "appstreamcli validate: $validation"
-hints=$(grep -E '^[EWIP]: ' <<<"$validation" | grep -v "cid-contains-uppercase-letter $app_id\$" || true)
+known="cid-contains-uppercase-letter $app_id"
+if [[ $(appstreamcli --version) =~ version:\ 0\. ]]; then
+    known+="|unknown-tag developer"
+fi
+hints=$(grep -E '^[EWIP]: ' <<<"$validation" | grep -vE ": ($known)\$" || true)
 [ -z "$hints" ] || fail "appstreamcli validate --pedantic: $hints"
 grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fail "project_license"
+grep -q '<developer id="[a-z.]*">' "$metainfo" || fail "developer id"
 grep -q '<content_rating type="oars-1.1"' "$metainfo" || fail "content_rating"
 grep -q '<release version="[^"]*" date="[0-9-]*"' "$metainfo" || fail "release date"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" || fail "launchable"

@@ -25,8 +25,22 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = velnor ] || fail "Package"
 [ "$(field Version)" = "$version" ] || fail "Version"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture"
+# The packages that hold the libraries the two programs link, by the names
+# this release gives them (Debian 13 calls libqt6core6 libqt6core6t64).
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+libraries=$(readelf -d "$build/velnor" "$build/velnor-check" \
+    | sed -nE 's/.*\(NEEDED\).*\[(.*)\]$/\1/p' | sort -u)
+linked=()
+for library in $libraries; do
+    owner=$(dpkg -S "/usr/lib/$multiarch/$library" "/lib/$multiarch/$library" 2>/dev/null \
+        | sed -nE 's/^([^:]+):.*/\1/p' | sort -u)
+    [ -n "$owner" ] || fail "no installed package holds $library"
+    linked+=($owner)
+done
+[[ " ${linked[*]} " == *" libc6 "* && " ${linked[*]} " == *" libqt6core6"* ]] \
+    || fail "the libraries' packages look wrong: ${linked[*]}"
 depends=$(field Depends)
-for dep in fonts-liberation2 libqt6widgets6 libqt6core6 libc6; do
+for dep in fonts-liberation2 "${linked[@]}"; do
     [[ ", $depends," == *", $dep"[\ ,]* ]] || fail "Depends lacks $dep: $depends"
 done
 [ "$(field Recommends)" = "fonts-noto-color-emoji, qt6-wayland" ] || fail "Recommends: $(field Recommends)"

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Sourced by the scripts in script/: installs the Debian packages that are
-# missing. Playing needs only the first list; the test kit is the second.
+# missing. Playing needs only the first list; the test kit is the second. A
+# name ending in "?" is installed where the release has that package.
 
 velnor_run_packages=(
     cmake g++ make qt6-base-dev
@@ -10,7 +11,7 @@ velnor_run_packages=(
 )
 
 velnor_test_packages=(
-    clang-format xvfb xauth openbox wmctrl x11-utils valgrind
+    clang-format-14? xvfb xauth openbox wmctrl x11-utils valgrind
     desktop-file-utils appstream dpkg-dev file imagemagick
     lintian reuse git man-db weston qt6-wayland
     dbus dbus-x11 procps libglib2.0-bin at-spi2-core orca xdotool
@@ -18,11 +19,16 @@ velnor_test_packages=(
 
 # ensure_packages PACKAGE...
 ensure_packages() {
-    local missing=() pkg
+    local missing=() optional=() pkg
     for pkg in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+        if [[ $pkg == *\? ]]; then
+            optional+=("${pkg%\?}")
+        elif ! installed "$pkg"; then
             missing+=("$pkg")
         fi
+    done
+    for pkg in "${optional[@]}"; do
+        installed "$pkg" || ! known "$pkg" || missing+=("$pkg")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
 
@@ -34,6 +40,21 @@ ensure_packages() {
     echo "Installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
     local apt=(apt-get -o DPkg::Lock::Timeout=600)
-    "${apt[@]}" update -qq
-    "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+    if ! "${apt[@]}" update -qq || ! "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"; then
+        echo "Cannot install packages from Debian's archive (see apt-get's message above);" \
+            "nothing was built or tested." >&2
+        exit 3
+    fi
+}
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+
+# Whether the package lists know the package; they are fetched first where
+# this root has none yet.
+known() {
+    if [ -z "$(ls /var/lib/apt/lists/ 2>/dev/null | grep -v -e '^lock$' -e '^partial$')" ] \
+        && [ "$(id -u)" -eq 0 ]; then
+        apt-get -o DPkg::Lock::Timeout=600 update -qq || true
+    fi
+    [ -n "$(apt-cache policy "$1" 2>/dev/null | sed -n 's/^ *Candidate: //p' | grep -vx '(none)')" ]
 }
