@@ -19,12 +19,10 @@ start_xvfb 1024x768
 HOME=$work/x11-home "$velnor" &
 x11_app=$!
 pids+=($x11_app)
-x11_window() { xwininfo -root -tree | awk '/"Velnor": \(/ { print $1 }'; }
-x11_viewable() { local wid; wid=$(x11_window) && [ -n "$wid" ] && xwininfo -id "$wid" | grep -q IsViewable; }
+x11_viewable() { local wid; wid=$(velnor_window) && [ -n "$wid" ] && xwininfo -id "$wid" | grep -q IsViewable; }
 wait_for 20 x11_viewable || fail "no window under Xvfb"
-sleep 0.5 # let the first frame be painted
-import -window "$(x11_window)" "$work/x11.png"
-kill "$x11_app"
+grab_painted "$(velnor_window)" "$work/x11.png" || fail "the window under Xvfb was never painted"
+stop_and_wait "$x11_app"
 unset DISPLAY
 
 export XDG_RUNTIME_DIR=$work/runtime

@@ -14,22 +14,17 @@ unset QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCAL
 
 # shoot SCALE: starts Velnor at that scale, checks its size, saves shot-SCALE.png.
 shoot() {
-    local scale=$1 wid="" pid
+    local scale=$1 pid
     HOME=$work/home QT_SCALE_FACTOR=$scale "$velnor" 2>"$work/stderr-$scale" &
     pid=$!
     pids+=($pid)
-    for _ in $(seq 200); do
-        wid=$(xwininfo -root -tree | awk '/"Velnor": \(/ { print $1 }')
-        [ -n "$wid" ] && xwininfo -id "$wid" | grep -q 'IsViewable' && break
-        sleep 0.05
-    done
-    [ -n "$wid" ] || fail "no window at scale $scale"
-    sleep 0.5 # let the first frame be painted
+    has_window() { wid=$(velnor_window) && [ -n "$wid" ] && xwininfo -id "$wid" | grep -q IsViewable; }
+    wait_for 20 has_window || fail "no window at scale $scale"
     local size
     size=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
     [ "$size" = "$((720 * scale))x$((420 * scale))" ] || fail "scale $scale: window is $size"
-    import -window "$wid" "$work/shot-$scale.png"
-    kill "$pid"
+    grab_painted "$wid" "$work/shot-$scale.png" || fail "scale $scale: the window was never painted"
+    stop_and_wait "$pid"
     [ ! -s "$work/stderr-$scale" ] || fail "scale $scale printed: $(cat "$work/stderr-$scale")"
 }
 

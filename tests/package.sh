@@ -32,7 +32,7 @@ libraries=$(readelf -d "$build/velnor" "$build/velnor-check" \
     | sed -nE 's/.*\(NEEDED\).*\[(.*)\]$/\1/p' | sort -u)
 linked=()
 for library in $libraries; do
-    owner=$(dpkg -S "/usr/lib/$multiarch/$library" "/lib/$multiarch/$library" 2>/dev/null \
+    owner=$({ dpkg -S "/usr/lib/$multiarch/$library" "/lib/$multiarch/$library" 2>/dev/null || true; } \
         | sed -nE 's/^([^:]+):.*/\1/p' | sort -u)
     [ -n "$owner" ] || fail "no installed package holds $library"
     linked+=($owner)

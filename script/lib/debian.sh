@@ -41,7 +41,7 @@ test_on_debian() {
     mkdir -p "$cache/apt-archives/partial"
     if [ ! -s "$base" ]; then
         echo "Making a minimal Debian $release ($codename) root; this takes a few minutes."
-        if ! mmdebstrap --variant=minbase --include=ca-certificates --quiet \
+        if ! mmdebstrap --variant=minbase --format=tar --include=ca-certificates --quiet \
             "$codename" "$cache/minbase.tar.new" </dev/null; then
             rm -f "$cache/minbase.tar.new"
             echo "Cannot fetch Debian $release from Debian's archive (see mmdebstrap's message" \

@@ -8,9 +8,15 @@
 #   start_xvfb WxH        start Xvfb on a free display and export DISPLAY
 #   leftovers             the processes of this run still running, but for
 #                         this shell and those in $pids, comma-separated
+#   velnor_window         the id of the window titled "Velnor", if there is one
+#   grab_painted WID FILE saves a picture of the window once it is painted
+#   stop_and_wait PID     ends the process and waits until its window is gone
 
 work=$(mktemp -d)
 pids=()
+# The same words and looks whatever the session that started the script has.
+export LC_ALL=C.UTF-8
+unset LANGUAGE QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE XDG_CURRENT_DESKTOP XDG_SESSION_TYPE
 # Every process started from here on carries this mark in its environment,
 # those that a bus daemon of the run starts included, so that none is left
 # behind unseen. A script that sources this one inside another keeps its mark.
@@ -58,4 +64,31 @@ start_xvfb() {
     export DISPLAY=:$(cat "$work/display")
     # The real window system, not whatever the caller's tests use.
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+}
+
+velnor_window() { xwininfo -root -tree 2>/dev/null | awk '/"Velnor": \(/ { print $1; exit }'; }
+
+# A window is taken as painted once it has text on it (dark pixels: before the
+# first frame it is one plain colour) and two grabs in a row are alike (so a
+# grab taken in the middle of a frame does not count).
+grab_painted() {
+    rm -f "$work/grab-previous.png"
+    wait_for 20 _grab_once "$1" "$2"
+}
+_grab_once() {
+    import -window "$1" "$2" || return 1
+    local dark
+    dark=$(convert "$2" -colorspace Gray -threshold 50% -negate -format '%[fx:round(mean*w*h)]' info:)
+    [ "$dark" -gt 100 ] || return 1
+    if [ -f "$work/grab-previous.png" ] && compare -metric AE "$work/grab-previous.png" "$2" null: 2>/dev/null; then
+        return 0
+    fi
+    cp "$2" "$work/grab-previous.png"
+    return 1
+}
+
+stop_and_wait() {
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+    wait_for 10 sh -c '! xwininfo -root -tree | grep -q "\"Velnor\": ("' || fail "the window of $1 is still there"
 }
