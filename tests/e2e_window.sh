@@ -2,10 +2,13 @@
 # SPDX-FileCopyrightText: 2026 The Velnor developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the real program under Xvfb with a light window manager, as a user
-# would: the window maps at 720 x 420, the data folder appears, nothing is
-# printed, and closing the window ends the program with status 0. Without a
-# display it says so in one line and exits with status 1. Without a session
-# bus it starts none: no ~/.dbus, no bus daemon left running.
+# would: the window maps at 720 x 420, the data folder appears and is the only
+# trace, nothing is printed, and closing the window ends the program with
+# status 0. The same with arguments, which Velnor takes none of, without
+# XDG_RUNTIME_DIR, and beside another user's bus socket. Without a session bus
+# it starts none: no ~/.dbus, no bus daemon left running. When no window can
+# be made, or the display goes away under it, it says why in one line and
+# exits with status 1.
 set -euo pipefail
 
 velnor=$(realpath "$1")
@@ -13,36 +16,98 @@ source "$(dirname "$0")/../script/lib/xvfb.sh"
 
 # dbus-launch is what libdbus would start a bus with.
 command -v dbus-launch >/dev/null || fail "dbus-launch (Debian's dbus-x11) is needed for this test"
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run
+export XDG_RUNTIME_DIR=$work/run
 unset DBUS_SESSION_BUS_ADDRESS
-mkdir -p "$HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 start_xvfb 1280x1024
+xvfb=${pids[-1]}
 HOME=$work/wm openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
 wait_for 10 wmctrl -m || fail "openbox did not start"
 
-"$velnor" >"$work/stdout" 2>"$work/stderr" &
-app=$!
-pids+=($app)
 window_id() { wmctrl -l | awk '{ id = $1; $1 = $2 = $3 = ""; sub(/^ +/, ""); if ($0 == "Velnor") print id }'; }
 has_window() { [ -n "$(window_id)" ]; }
-wait_for 20 has_window || fail "no window titled Velnor appeared; stderr: $(head -c 2000 "$work/stderr")"
-wid=$(window_id)
-wait_for 10 sh -c "xwininfo -id $wid | grep -q 'Map State: IsViewable'" || fail "window not mapped"
-geometry=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
-[ "$geometry" = 720x420 ] || fail "window is $geometry, not 720x420"
-[ -d "$HOME/Documents/Velnor" ] || fail "data folder not created"
-written=$(cd "$HOME" && find . | sort | tr '\n' ' ')
-[ "$written" = ". ./Documents ./Documents/Velnor " ] || fail "home holds more than the data folder: $written"
+no_window() { [ -z "$(window_id)" ]; }
 
-wmctrl -i -c "$wid"
-wait_for 10 sh -c "! kill -0 $app" || fail "program still running after its window was closed"
-status=0
-wait "$app" || status=$?
-[ "$status" -eq 0 ] || fail "exit status $status after closing the window; stderr: $(head -c 3000 "$work/stderr")"
-[ ! -s "$work/stdout" ] || fail "printed on stdout: $(cat "$work/stdout")"
-[ ! -s "$work/stderr" ] || fail "printed on stderr: $(cat "$work/stderr")"
+# starts WHAT COMMAND...: runs COMMAND, which starts Velnor in a fresh home,
+# in the background as $app, and waits for its window $wid to be mapped.
+runs=0
+starts() {
+    local what=$1
+    shift
+    runs=$((runs + 1))
+    export HOME=$work/home$runs
+    mkdir -p "$HOME"
+    "$@" >"$work/stdout" 2>"$work/stderr" &
+    app=$!
+    pids+=($app)
+    wait_for 20 has_window || fail "$what: no window titled Velnor appeared; stderr: $(head -c 2000 "$work/stderr")"
+    wid=$(window_id)
+    wait_for 10 sh -c "xwininfo -id $wid | grep -q 'Map State: IsViewable'" || fail "$what: window not mapped"
+}
+
+# opens_and_closes WHAT COMMAND...: Velnor's window as a user sees it, closed
+# as a user closes it.
+opens_and_closes() {
+    local what=$1
+    starts "$@"
+    geometry=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+    [ "$geometry" = 720x420 ] || fail "$what: window is $geometry, not 720x420"
+    [ -d "$HOME/Documents/Velnor" ] || fail "$what: data folder not created"
+    local written
+    written=$(cd "$HOME" && find . | sort | tr '\n' ' ')
+    [ "$written" = ". ./Documents ./Documents/Velnor " ] || fail "$what: home holds more than the data folder: $written"
+    # Muted while the window system came up, stderr is the caller's again.
+    [ "$(readlink "/proc/$app/fd/2")" = "$work/stderr" ] \
+        || fail "$what: stderr is $(readlink "/proc/$app/fd/2") while the window is up"
+
+    wmctrl -i -c "$wid"
+    wait_for 10 sh -c "! kill -0 $app" || fail "$what: program still running after its window was closed"
+    local status=0
+    wait "$app" || status=$?
+    [ "$status" -eq 0 ] || fail "$what: exit status $status after closing the window; stderr: $(head -c 3000 "$work/stderr")"
+    [ ! -s "$work/stdout" ] || fail "$what: printed on stdout: $(cat "$work/stdout")"
+    [ ! -s "$work/stderr" ] || fail "$what: printed on stderr: $(cat "$work/stderr")"
+    # The next search by title must not find this window.
+    wait_for 10 no_window || fail "$what: the window outlived the program"
+}
+
+opens_and_closes "velnor" "$velnor"
+
+# Velnor takes no arguments, so Qt must not take these for its own.
+opens_and_closes "velnor -platform offscreen" "$velnor" -platform offscreen
+opens_and_closes "velnor -display :9" "$velnor" -display :9
+opens_and_closes "velnor --help" "$velnor" --help
+
+# Without a runtime folder (under su, in a cron job), Qt would make one in TMPDIR.
+mkdir "$work/tmp"
+opens_and_closes "without XDG_RUNTIME_DIR" env -u XDG_RUNTIME_DIR TMPDIR="$work/tmp" "$velnor"
+made=$(ls -A "$work/tmp")
+[ -z "$made" ] || fail "without XDG_RUNTIME_DIR, Velnor left in TMPDIR: $made"
+
+# A socket at $XDG_RUNTIME_DIR/bus that records each connection. Velnor
+# connects to it when it is the user's, and must not when another user owns it.
+python3 -c '
+import socket, sys
+server = socket.socket(socket.AF_UNIX)
+server.bind(sys.argv[1])
+server.listen(8)
+open(sys.argv[2] + ".ready", "w").close()
+while True:
+    connection, _ = server.accept()
+    with open(sys.argv[2], "a") as record:
+        record.write("connected\n")
+    connection.close()
+' "$XDG_RUNTIME_DIR/bus" "$work/connections" &
+pids+=($!)
+wait_for 10 test -e "$work/connections.ready" || fail "the bus socket's listener did not start"
+opens_and_closes "with the user's bus socket" "$velnor"
+[ -s "$work/connections" ] || fail "Velnor did not connect to the user's bus socket: the check below would prove nothing"
+rm "$work/connections"
+chown nobody "$XDG_RUNTIME_DIR/bus"
+opens_and_closes "with another user's bus socket" "$velnor"
+[ ! -e "$work/connections" ] || fail "Velnor connected to a bus socket another user owns"
+# Of all the runs above, none left a process running: a bus daemon, say.
 left=$(leftovers)
 if [ -n "$left" ]; then
     running=$(ps -o args= -p "$left" | tr '\n' ' ')
@@ -50,11 +115,30 @@ if [ -n "$left" ]; then
     fail "left running after the program ended: $running"
 fi
 
-status=0
-env -u DISPLAY "$velnor" >"$work/stdout" 2>"$work/stderr" || status=$?
-[ "$status" -eq 1 ] || fail "without a display the exit status is $status, not 1"
-[ ! -s "$work/stdout" ] || fail "printed on stdout without a display"
-[ "$(wc -l <"$work/stderr")" -eq 1 ] || fail "without a display stderr holds: $(cat "$work/stderr")"
-grep -q 'display' "$work/stderr" || fail "the message does not mention the display: $(cat "$work/stderr")"
+# fails_to_start LINE COMMAND...: Velnor prints LINE alone and exits with status 1.
+fails_to_start() {
+    local line=$1 status=0
+    shift
+    export HOME=$work/home-failing
+    "$@" >"$work/stdout" 2>"$work/stderr" || status=$?
+    [ "$status" -eq 1 ] || fail "$*: exit status $status, not 1"
+    [ ! -s "$work/stdout" ] || fail "$*: printed on stdout: $(cat "$work/stdout")"
+    [ "$(cat "$work/stderr")" = "$line" ] || fail "$*: stderr holds: $(cat "$work/stderr")"
+}
+fails_to_start "velnor: cannot open a window: no graphical display is available" env -u DISPLAY "$velnor"
+# The display is there: what fails is the platform plugin.
+fails_to_start 'velnor: cannot open a window: the Qt platform plugin "no-such-platform" was not found' \
+    env QT_QPA_PLATFORM=no-such-platform "$velnor"
 
-echo "e2e: window mapped at $geometry, closed with status 0; no display: $(cat "$work/stderr")"
+# The display goes away under the window: Qt ends the program.
+starts "display lost" "$velnor"
+kill "$xvfb"
+wait_for 10 sh -c "! kill -0 $app" || fail "program still running after its display was gone"
+status=0
+wait "$app" || status=$?
+[ "$status" -eq 1 ] || fail "exit status $status, not 1, after the display was gone"
+[ ! -s "$work/stdout" ] || fail "printed on stdout after the display was gone: $(cat "$work/stdout")"
+[ "$(cat "$work/stderr")" = "velnor: stopped: the connection to the display was lost" ] \
+    || fail "after the display was gone stderr holds: $(cat "$work/stderr")"
+
+echo "e2e: window mapped at $geometry and closed with status 0 in $runs runs; each failure said in one line"

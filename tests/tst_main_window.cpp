@@ -99,6 +99,10 @@ private Q_SLOTS:
     void accessibility();
     void spoken_data();
     void spoken();
+    void arrows_after_a_pick_data();
+    void arrows_after_a_pick();
+    void focus_path_data();
+    void focus_path();
 
 private:
     void write_questions(const QByteArray &rows);
@@ -708,6 +712,132 @@ void TestMainWindow::spoken()
             QVERIFY2(widget->accessibleDescription().isEmpty(),
                      qPrintable(widget->accessibleDescription()));
     }
+}
+
+void TestMainWindow::arrows_after_a_pick_data()
+{
+    // Keys pressed on the first option of a fresh question, after the
+    // actions, then where the focus and the pick end up: the arrows move the
+    // pick once there is one.
+    QTest::addColumn<QString>("actions"); // as play() takes them
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("focus");
+    QTest::addColumn<int>("picked");
+
+    QTest::newRow("down before a pick moves the focus alone")
+        << "" << QList<int>{Qt::Key_Down} << 1 << -1;
+    QTest::newRow("down after a pick") << "" << QList<int>{Qt::Key_Space, Qt::Key_Down} << 1 << 1;
+    QTest::newRow("up after a pick")
+        << "" << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Space, Qt::Key_Up} << 1 << 1;
+    QTest::newRow("down twice after a pick")
+        << "" << QList<int>{Qt::Key_Space, Qt::Key_Down, Qt::Key_Down} << 2 << 2;
+    QTest::newRow("down onto the right answer")
+        << "" << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Space, Qt::Key_Down} << 3 << 3;
+    // A new question clears the last pick; the group must stay one pick.
+    QTest::newRow("down after a pick, on the next question")
+        << "p3 c n" << QList<int>{Qt::Key_Space, Qt::Key_Down} << 1 << 1;
+    QTest::newRow("down after a pick, after a restart")
+        << "p2 r" << QList<int>{Qt::Key_Space, Qt::Key_Down} << 1 << 1;
+}
+
+void TestMainWindow::arrows_after_a_pick()
+{
+    QFETCH(QString, actions);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, focus);
+    QFETCH(int, picked);
+
+    Velnor w;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(play(w, actions));
+    QCOMPARE(QApplication::focusWidget(), w.rb_options[0]);
+    for (int key : keys)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget(), w.rb_options[focus]);
+    QCOMPARE(w.var_choice->checkedId(), picked);
+    // "Check Answer" judges the pick where the arrows left it.
+    if (picked >= 0) {
+        const int score = w.quiz.score;
+        w.btn_check->click();
+        QCOMPARE(w.quiz.score - score, picked == w.quiz.current_question()->correct_index ? 1 : 0);
+    }
+}
+
+void TestMainWindow::focus_path_data()
+{
+    QTest::addColumn<QString>("actions"); // as play() takes them, before the press
+    QTest::addColumn<QString>("press");   // c, n or r: the button pressed with Space
+    // Every control the focus reached during the press, in order; "*" marks
+    // one that already carried its message as the focus arrived, which is
+    // what a screen reader reads with it.
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("check, right") << "p3"
+                                  << "c"
+                                  << "next*";
+    QTest::newRow("check, wrong") << "p0"
+                                  << "c"
+                                  << "next*";
+    QTest::newRow("check with nothing picked") << ""
+                                               << "c"
+                                               << "option 0*";
+    QTest::newRow("next") << "p3 c"
+                          << "n"
+                          << "option 0*";
+    QTest::newRow("next to the end screen") << "p3 c n p1 c n p1 c"
+                                            << "n"
+                                            << "restart*";
+    QTest::newRow("restart while asking") << "p1"
+                                          << "r"
+                                          << "option 0*";
+    QTest::newRow("restart after an answer") << "p3 c"
+                                             << "r"
+                                             << "option 0*";
+    QTest::newRow("restart on the end screen") << "p3 c n p1 c n p1 c n"
+                                               << "r"
+                                               << "option 0*";
+}
+
+void TestMainWindow::focus_path()
+{
+    QFETCH(QString, actions);
+    QFETCH(QString, press);
+    QFETCH(QString, path);
+
+    Velnor w;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(play(w, actions));
+    QPushButton *button = press == u"c" ? w.btn_check : press == u"n" ? w.btn_next : w.btn_reset;
+    QVERIFY(button->isEnabled());
+    button->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), button);
+
+    auto name = [&w](const QWidget *widget) -> QString {
+        for (int i = 0; i < 4; ++i) {
+            if (widget == w.rb_options[i])
+                return u"option %1"_s.arg(i);
+        }
+        if (widget == w.btn_check)
+            return u"check"_s;
+        if (widget == w.btn_next)
+            return u"next"_s;
+        if (widget == w.btn_reset)
+            return u"restart"_s;
+        return widget ? widget->metaObject()->className() : u"nothing"_s;
+    };
+    QStringList reached;
+    const auto recording =
+        connect(qApp, &QApplication::focusChanged, this, [&](QWidget *, QWidget *now) {
+            reached << name(now)
+                           + (now && !now->accessibleDescription().isEmpty() ? u"*"_s : QString());
+        });
+    QTest::keyClick(button, Qt::Key_Space);
+    disconnect(recording);
+    QCOMPARE(reached.join(u' '), path);
 }
 
 QTEST_MAIN(TestMainWindow)
