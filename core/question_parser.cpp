@@ -77,7 +77,7 @@ qsizetype first_ill_formed(QByteArrayView bytes)
 
 } // namespace
 
-std::optional<int> read_whole_number(QStringView field)
+QStringView trim_white_space(QStringView field)
 {
     qsizetype begin = 0;
     qsizetype end = field.size();
@@ -87,8 +87,14 @@ std::optional<int> read_whole_number(QStringView field)
         ++begin;
     while (end > begin && is_white_space(field[end - 1].unicode()))
         --end;
+    return field.sliced(begin, end - begin);
+}
 
-    qsizetype i = begin;
+std::optional<int> read_whole_number(QStringView untrimmed)
+{
+    const QStringView field = trim_white_space(untrimmed);
+    const qsizetype end = field.size();
+    qsizetype i = 0;
     bool negative = false;
     if (i < end && (field[i] == u'+' || field[i] == u'-')) {
         negative = field[i] == u'-';
