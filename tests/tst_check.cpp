@@ -19,6 +19,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,16 +56,18 @@ struct Run {
     QString err;
 };
 
-// The real program, with HOME at `home`.
+// The real program, with HOME at `home`, started through `program` (such as
+// prlimit) when that is given.
 static Run velnor_check(const QStringList &arguments, const QString &home = QDir::tempPath(),
-                        const QString &directory = QString())
+                        const QString &directory = QString(),
+                        const QString &program = QStringLiteral(VELNOR_CHECK))
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", home);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(directory);
-    process.start(VELNOR_CHECK, arguments);
+    process.start(program, arguments);
     process.waitForFinished(60000);
     Run run;
     run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -101,6 +104,7 @@ private Q_SLOTS:
     void file_problems();
     void command_line_data();
     void command_line();
+    void memory_runs_out();
 };
 
 void TestCheck::messages_data()
@@ -631,6 +635,36 @@ void TestCheck::command_line()
     QCOMPARE(run.err, err);
     QCOMPARE(run.out, out);
     QCOMPARE(run.status, status);
+}
+
+// Under a limit on its address space that leaves room for a small file but
+// not for one line of 64 MiB: exit status 2 and one line on stderr.
+void TestCheck::memory_runs_out()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer needs more address space than the limit leaves");
+#endif
+    const QString prlimit = QStandardPaths::findExecutable("prlimit");
+    if (prlimit.isEmpty())
+        QSKIP("prlimit is not installed");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath(u"long_line.tsv"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray mebibyte(1 << 20, 'x');
+    for (int i = 0; i < 64; ++i)
+        QCOMPARE(file.write(mebibyte), mebibyte.size());
+    file.close();
+
+    const QStringList limit{"--as=200000000", VELNOR_CHECK};
+    Run run = velnor_check(limit + QStringList{"../../examples/questions.tsv"}, QDir::tempPath(),
+                           QStringLiteral(VELNOR_FIXTURES), prlimit);
+    QCOMPARE(run.out, QStringList{"6 questions will load."});
+    QCOMPARE(run.status, 0);
+    run = velnor_check(limit + QStringList{file.fileName()}, QDir::tempPath(), QString(), prlimit);
+    QCOMPARE(run.err, u"velnor-check: out of memory\n"_s);
+    QCOMPARE(run.out, QStringList());
+    QCOMPARE(run.status, 2);
 }
 
 QTEST_GUILESS_MAIN(TestCheck)
