@@ -209,7 +209,7 @@ void say(CheckReport &report, const MessageSink &sink, QString message)
 
 class Checker : public LineObserver {
 public:
-    Checker(const QString &name, const MessageSink &sink, bool recognise_kind)
+    explicit Checker(const QString &name, const MessageSink &sink, bool recognise_kind)
         : name(name),
           sink(sink),
           recognise_kind(recognise_kind)
