@@ -28,7 +28,8 @@ const char usage[] = "Usage: velnor-check [FILE]...\n"
                      "Exit status:\n"
                      " 0  every file checked gives at least one question\n"
                      " 1  for some file Velnor would show its built-in questions\n"
-                     " 2  the command line was not understood\n";
+                     " 2  the command line was not understood, the report could not be\n"
+                     "    written, or memory ran out\n";
 
 const char version[] = "velnor-check (Velnor) " VELNOR_VERSION "\n"
                        "Copyright (C) 2026 The Velnor developers\n"

@@ -3,8 +3,11 @@
 
 // Times load_questions_from_file() on a large generated question file next to
 // the floor, a plain read of the same file into one fresh buffer, and reports
-// the peak memory of each; then velnor-check's reading of the same file. Every measurement runs in
-// a child process of its own, so that peaks and page faults do not carry over.
+// the peak memory of each; then velnor-check's reading of the same file. Every
+// measurement runs in a child process of its own, so that peaks and page
+// faults do not carry over. Last, the loader on the same questions with LF,
+// CR LF and CR line ends alone: each byte should cost the same whichever the
+// file uses.
 //
 // bench_loader [ROWS...]            (default: 100000 1000000)
 // bench_loader --write PATH ROWS    writes the generated file and stops
@@ -67,8 +70,11 @@ std::string phrase(std::mt19937 &rng, int words_wanted)
     return out;
 }
 
-// Writes ROWS question rows (about 3% malformed) with a mix of LF and CR LF.
-qint64 generate(const QString &path, int rows)
+enum class LineEnds { Mixed, Lf, CrLf, Cr };
+
+// Writes ROWS question rows (about 3% malformed), by default with a mix of LF
+// and CR LF. The questions are the same whatever the line ends.
+qint64 generate(const QString &path, int rows, LineEnds ends = LineEnds::Mixed)
 {
     std::mt19937 rng(12345);
     std::uniform_int_distribution<int> percent(0, 99);
@@ -98,7 +104,21 @@ qint64 generate(const QString &path, int rows)
             buffer += "\t7"; // out of range
         else if (kind != 2)  // kind 2: too few columns
             buffer += '\t' + std::to_string(answer(rng));
-        buffer += percent(rng) < 50 ? "\n" : "\r\n";
+        const bool lf = percent(rng) < 50;
+        switch (ends) {
+        case LineEnds::Mixed:
+            buffer += lf ? "\n" : "\r\n";
+            break;
+        case LineEnds::Lf:
+            buffer += '\n';
+            break;
+        case LineEnds::CrLf:
+            buffer += "\r\n";
+            break;
+        case LineEnds::Cr:
+            buffer += '\r';
+            break;
+        }
         if (buffer.size() > (1 << 20)) {
             file.write(buffer.data(), qint64(buffer.size()));
             buffer.clear();
@@ -223,5 +243,37 @@ int main(int argc, char *argv[])
     }
     if (sizes.size() > 1)
         std::printf("cost per row, last size against first: %.2fx\n", last_ns / first_ns);
+
+    // One home per line end; the runs alternate between them, so that a
+    // passing load on the machine touches all three alike.
+    std::printf("\n%9s %9s %9s %9s %9s %9s\n", "rows", "file MB", "LF s", "CR LF s", "CR s",
+                "CR / LF");
+    const LineEnds kinds[] = {LineEnds::Lf, LineEnds::CrLf, LineEnds::Cr};
+    for (int rows : sizes) {
+        QTemporaryDir homes[3];
+        qint64 bytes = 0;
+        for (int k = 0; k < 3; ++k) {
+            QDir().mkpath(homes[k].path() + "/Documents/Velnor");
+            bytes = generate(homes[k].path() + "/Documents/Velnor/questions.tsv", rows, kinds[k]);
+        }
+        Measurement best[3];
+        for (int run = 0; run < 3; ++run) {
+            for (int k = 0; k < 3; ++k) {
+                const QByteArray home_path = QFile::encodeName(homes[k].path());
+                const Measurement m = in_child([&] {
+                    qputenv("HOME", home_path);
+                    auto *questions = new QList<Question>(load_questions_from_file());
+                    return qint64(questions->size());
+                });
+                if (run == 0 || m.seconds < best[k].seconds)
+                    best[k] = m;
+            }
+        }
+        // CR LF files are one byte a row longer; the row count is what matters.
+        std::printf("%9d %9.1f %9.3f %9.3f %9.3f %8.2fx  (%lld, %lld, %lld questions)\n", rows,
+                    double(bytes) / 1e6, best[0].seconds, best[1].seconds, best[2].seconds,
+                    best[2].seconds / best[0].seconds, static_cast<long long>(best[0].result),
+                    static_cast<long long>(best[1].result), static_cast<long long>(best[2].result));
+    }
     return 0;
 }

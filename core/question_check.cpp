@@ -54,6 +54,15 @@ QString quoted(QStringView text)
     return out;
 }
 
+// A whole line as a note quotes it. A byte-order mark at its start cannot be
+// seen, so it is named instead.
+QString quoted_line(QStringView text)
+{
+    if (text.startsWith(QChar(0xFEFF)))
+        return "a byte-order mark, then " + quoted(text.sliced(1));
+    return quoted(text);
+}
+
 QString counted(qsizetype n, QStringView one, QStringView many)
 {
     return QString::number(n) + u' ' + (n == 1 ? one : many).toString();
@@ -67,7 +76,7 @@ bool in_double_quotes(QStringView field)
 // Why the answer column of a skipped row gives no option number.
 QString answer_problem(const LineReport &r)
 {
-    const QStringView answer = r.columns[5].trimmed();
+    const QStringView answer = trim_white_space(r.columns[5]);
     const QString shown = quoted(answer);
     if (r.outcome == LineReport::Outcome::AnswerOutOfRange)
         return "the answer " + shown + " is not an option number: the options are numbered 1 to 4"
@@ -97,7 +106,7 @@ QString answer_problem(const LineReport &r)
         return "the answer " + shown + " is not a whole number from 1 to 4";
     }
     for (int i = 1; i <= 4; ++i)
-        if (r.columns[i].trimmed() == answer)
+        if (trim_white_space(r.columns[i]) == answer)
             return "the answer " + shown + " is the text of option " + QString::number(i)
                    + ": write its number, " + QString::number(i) + ", instead";
     const char16_t letter = answer.size() == 1 ? answer[0].toUpper().unicode() : 0;
@@ -200,27 +209,34 @@ void say(CheckReport &report, const MessageSink &sink, QString message)
 
 class Checker : public LineObserver {
 public:
-    explicit Checker(const QString &name, const MessageSink &sink) : name(name), sink(sink) {}
+    explicit Checker(const QString &name, const MessageSink &sink, bool recognise_kind)
+        : name(name),
+          sink(sink),
+          recognise_kind(recognise_kind)
+    {
+    }
 
     void take(const LineReport &r) override
     {
         using Outcome = LineReport::Outcome;
         // The reader's first piece holds the first bytes whole, so they are
-        // known by the first line. Lines of a file that is not text say
-        // nothing worth reading.
+        // known by the first line.
         if (!kind_known) {
-            kind = recognise(parser->head());
             kind_known = true;
+            if (recognise_kind)
+                kind = recognise(parser->head());
         }
-        if (kind && r.outcome != Outcome::Accepted && r.outcome != Outcome::NotUtf8)
+        // The lines of a file that is not text say nothing worth reading. If
+        // rows load from it all the same, it is read again as a question file.
+        if (kind)
             return;
         switch (r.outcome) {
         case Outcome::Header:
             if (r.header_is_a_row)
-                header_note = at(r.line)
-                              + "note: Velnor always skips the first line as the header, and this "
-                                "one looks like a question: "
-                              + quoted(r.text) + "; if it is one, put a header line above it";
+                say(at(r.line)
+                    + "note: Velnor always skips the first line as the header, and this one "
+                      "looks like a question: "
+                    + quoted_line(r.text) + "; if it is one, put a header line above it");
             break;
         case Outcome::Blank:
             break;
@@ -228,9 +244,13 @@ public:
             ++rows;
             for (int i = 0; i < 5; ++i) {
                 if (in_double_quotes(r.columns[i])) {
+                    // The first is shown where it stands; how many there are
+                    // is only known at the end.
                     if (quoted_rows++ == 0) {
-                        quoted_line = r.line;
-                        quoted_field = quoted(r.columns[i]);
+                        quoted_line_number = r.line;
+                        say(at(r.line) + "note: Velnor shows " + quoted(r.columns[i])
+                            + " as it stands, double quotes included: it does not undo the "
+                              "quoting a spreadsheet adds to CSV fields");
                     }
                     break;
                 }
@@ -238,25 +258,25 @@ public:
             break;
         case Outcome::TooFewColumns:
             ++rows;
-            say(report, sink,
-                at(r.line) + "skipped " + quoted(r.text) + ": it has only "
-                    + counted(r.column_count, u"column", u"columns")
-                    + ", and a question needs 6: the question, four options and the "
-                      "number of the right one"
-                    + separator_hint(r));
+            say(at(r.line) + "skipped " + quoted(r.text) + ": it has only "
+                + counted(r.column_count, u"column", u"columns")
+                + ", and a question needs 6: the question, four options and the number of the "
+                  "right one"
+                + separator_hint(r));
             break;
         case Outcome::AnswerNotANumber:
         case Outcome::AnswerOutOfRange:
             ++rows;
-            say(report, sink, at(r.line) + "skipped " + quoted(r.text) + ": " + answer_problem(r));
+            say(at(r.line) + "skipped " + quoted(r.text) + ": " + answer_problem(r));
             break;
         case Outcome::NotUtf8:
             bad_line = r.line;
-            if (!kind)
-                say(report, sink, bad_byte_message(r));
+            say(bad_byte_message(r));
             break;
         }
     }
+
+    void say(QString message) { ::say(report, sink, std::move(message)); }
 
     QString at(qsizetype line) const { return name + u':' + QString::number(line) + u": "_s; }
 
@@ -286,40 +306,31 @@ public:
 
     QString name;
     const MessageSink &sink;
+    const bool recognise_kind;
     const QuestionParser *parser = nullptr;
     CheckReport report;
     bool kind_known = false;
     std::optional<Kind> kind;
-    QString header_note;
     qsizetype rows = 0; // lines after the header that are not blank
     qsizetype bad_line = 0;
     qsizetype quoted_rows = 0;
-    qsizetype quoted_line = 0;
-    QString quoted_field;
+    qsizetype quoted_line_number = 0;
 };
 
 CheckReport conclude(Checker &checker, qsizetype questions)
 {
     CheckReport &report = checker.report;
-    const MessageSink &sink = checker.sink;
     report.questions = questions;
-    if (!checker.kind_known)
-        checker.kind = recognise(checker.parser->head());
-    if (checker.kind)
-        say(report, sink, checker.at(1) + checker.kind->message);
-    if (checker.kind && questions == 0) {
+    if (checker.kind) {
+        checker.say(checker.at(1) + checker.kind->message);
         report.summary = built_in + checker.kind->reason;
         return std::move(report);
     }
-    if (!checker.header_note.isEmpty())
-        say(report, sink, checker.header_note);
-    if (checker.quoted_rows > 0 && questions > 0)
-        say(report, sink,
-            checker.at(checker.quoted_line) + "note: Velnor will show " + checker.quoted_field
-                + " as it stands, double quotes included: it does not undo the quoting a "
-                  "spreadsheet adds to CSV fields ("
-                + counted(checker.quoted_rows, u"row that loads has", u"rows that load have")
-                + " fields in double quotes)");
+    if (checker.quoted_rows > 1 && questions > 0)
+        checker.say(checker.name + ": note: "
+                    + counted(checker.quoted_rows, u"row that loads has", u"rows that load have")
+                    + " fields in double quotes, the first on line "
+                    + QString::number(checker.quoted_line_number));
     if (questions > 0)
         report.summary = counted(questions, u"question will load.", u"questions will load.");
     else if (checker.bad_line > 0)
@@ -351,32 +362,14 @@ QString error_text(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-} // namespace
-
-CheckReport check_question_bytes(const QString &name, QByteArrayView bytes, const MessageSink &sink)
-{
-    Checker checker(name, sink);
-    QuestionParser parser(&checker, QuestionParser::Keep::CountOnly);
-    checker.parser = &parser;
-    parser.feed(bytes);
-    parser.finish();
-    return conclude(checker, parser.accepted_rows());
-}
-
-CheckReport check_question_file(const QString &name, const QString &path, const MessageSink &sink)
+CheckReport reading_problem(const MessageSink &sink, const QString &name,
+                            const FileReading &reading)
 {
     using Status = FileReading::Status;
-    Checker checker(name, sink);
-    QuestionParser parser(&checker, QuestionParser::Keep::CountOnly);
-    checker.parser = &parser;
-    const FileReading reading = read_question_file(path, parser);
     switch (reading.status) {
     case Status::Read:
-    case Status::NotUtf8: {
-        // The last line, if it has no line end, is only taken here.
-        parser.finish();
-        return conclude(checker, parser.accepted_rows());
-    }
+    case Status::NotUtf8:
+        break;
     case Status::Missing:
         if (reading.error == 0 || reading.error == ENOENT || reading.error == ENOTDIR)
             return file_problem(sink, name, u"no such file"_s, u"there is no such file."_s);
@@ -396,6 +389,46 @@ CheckReport check_question_file(const QString &name, const QString &path, const 
                             u"the file cannot be read."_s);
     }
     return {};
+}
+
+// The bytes that `read` feeds to a parser, checked line by line as they come.
+// A file that starts as a PDF, a ZIP archive and the like is named as such
+// only when nothing loads from it; when rows do load, it is read once more,
+// as the question file it then is, so that its messages come in line order
+// without being held back.
+CheckReport check_reading(const QString &name, const MessageSink &sink,
+                          const std::function<FileReading(QuestionParser &)> &read)
+{
+    using Status = FileReading::Status;
+    for (const bool recognise_kind : {true, false}) {
+        Checker checker(name, sink, recognise_kind);
+        QuestionParser parser(&checker, QuestionParser::Keep::CountOnly);
+        checker.parser = &parser;
+        const FileReading reading = read(parser);
+        if (reading.status != Status::Read && reading.status != Status::NotUtf8)
+            return reading_problem(sink, name, reading);
+        // The last line, if it has no line end, is only taken here.
+        parser.finish();
+        if (!checker.kind || parser.accepted_rows() == 0)
+            return conclude(checker, parser.accepted_rows());
+    }
+    return {};
+}
+
+} // namespace
+
+CheckReport check_question_bytes(const QString &name, QByteArrayView bytes, const MessageSink &sink)
+{
+    return check_reading(name, sink, [bytes](QuestionParser &parser) {
+        parser.feed(bytes);
+        return FileReading{};
+    });
+}
+
+CheckReport check_question_file(const QString &name, const QString &path, const MessageSink &sink)
+{
+    return check_reading(
+        name, sink, [&path](QuestionParser &parser) { return read_question_file(path, parser); });
 }
 
 CheckReport check_default_question_file(const MessageSink &sink)

@@ -9,18 +9,14 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <new>
 #include <vector>
 
-#ifdef Q_OS_WIN
-#include <QFileInfo>
-#else
-#include <cerrno>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace velnor_hooks {
 void (*after_existence_test)() = nullptr;
@@ -34,12 +30,6 @@ constexpr qsizetype read_chunk_size = 1 << 20;
 
 QString home_directory()
 {
-#ifdef Q_OS_WIN
-    QString home = qEnvironmentVariable("USERPROFILE");
-    if (home.isEmpty() && !qEnvironmentVariable("HOMEPATH").isEmpty())
-        home = qEnvironmentVariable("HOMEDRIVE") + qEnvironmentVariable("HOMEPATH");
-    return home;
-#else
     // An empty HOME counts as unset: taken literally it would put the data
     // folder under whatever the working directory happens to be.
     const QByteArray home = qgetenv("HOME");
@@ -57,7 +47,6 @@ QString home_directory()
     if (error != 0 || !result || !result->pw_dir || !*result->pw_dir)
         return {};
     return QFile::decodeName(result->pw_dir);
-#endif
 }
 
 QString data_folder()
@@ -98,30 +87,6 @@ FileReading read_question_file(const QString &path, QuestionParser &parser)
 {
     using Status = FileReading::Status;
     QByteArray chunk(read_chunk_size, Qt::Uninitialized);
-#ifdef Q_OS_WIN
-    const QFileInfo info(path);
-    if (!info.exists())
-        return {Status::Missing};
-    if (info.isDir())
-        return {Status::Folder};
-    if (!info.isFile())
-        return {Status::NotARegularFile};
-    if (velnor_hooks::after_existence_test)
-        velnor_hooks::after_existence_test();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {Status::CannotOpen};
-    for (;;) {
-        const qint64 got = file.read(chunk.data(), chunk.size());
-        if (got < 0)
-            return {Status::CannotRead};
-        if (got == 0)
-            break;
-        if (!parser.feed(QByteArrayView(chunk.constData(), got)))
-            return {Status::NotUtf8};
-    }
-    return {Status::Read};
-#else
     const QByteArray native = QFile::encodeName(path);
     // Only a regular file is read: a FIFO would block start-up, and a device
     // such as /dev/zero would never end.
@@ -173,5 +138,4 @@ FileReading read_question_file(const QString &path, QuestionParser &parser)
     if (::close(fd) != 0)
         return {Status::CannotRead, errno};
     return {Status::Read};
-#endif
 }

@@ -12,9 +12,8 @@
 #include <QList>
 #include <QString>
 
-// The user's home directory: HOME, or else the user database (USERPROFILE, or
-// else HOMEDRIVE and HOMEPATH, on Windows). An empty value counts as unset.
-// Empty when none gives one.
+// The user's home directory: HOME, or else the user database. An empty value
+// counts as unset. Empty when neither gives one.
 QString home_directory();
 
 // <home>/Documents/Velnor, whether or not it exists; creates nothing. Empty

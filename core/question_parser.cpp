@@ -4,7 +4,6 @@
 #include "core/question_parser.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -13,6 +12,13 @@ bool is_white_space(char16_t c)
     return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0
            || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029
            || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// The first CR or LF in [begin, end), or end. Both are looked for in the same
+// pass, so that a line costs its own length whichever line end the file uses.
+const char *find_line_end(const char *begin, const char *end)
+{
+    return std::find_if(begin, end, [](char c) { return c == '\n' || c == '\r'; });
 }
 
 // Splits `row` at its TABs into the first six columns and returns how many it
@@ -71,7 +77,7 @@ qsizetype first_ill_formed(QByteArrayView bytes)
 
 } // namespace
 
-std::optional<int> read_whole_number(QStringView field)
+QStringView trim_white_space(QStringView field)
 {
     qsizetype begin = 0;
     qsizetype end = field.size();
@@ -81,8 +87,14 @@ std::optional<int> read_whole_number(QStringView field)
         ++begin;
     while (end > begin && is_white_space(field[end - 1].unicode()))
         --end;
+    return field.sliced(begin, end - begin);
+}
 
-    qsizetype i = begin;
+std::optional<int> read_whole_number(QStringView untrimmed)
+{
+    const QStringView field = trim_white_space(untrimmed);
+    const qsizetype end = field.size();
+    qsizetype i = 0;
     bool negative = false;
     if (i < end && (field[i] == u'+' || field[i] == u'-')) {
         negative = field[i] == u'-';
@@ -153,15 +165,11 @@ bool QuestionParser::feed(QByteArrayView bytes)
     }
     while (pos < size && !failed) {
         const char *start = data + pos;
-        const qsizetype rest = size - pos;
         // CR and LF never occur inside a multi-byte UTF-8 sequence, so lines
         // can be cut on the raw bytes and each decoded by itself.
-        const char *lf = static_cast<const char *>(memchr(start, '\n', size_t(rest)));
-        const qsizetype lf_len = lf ? lf - start : rest;
-        const char *cr = static_cast<const char *>(memchr(start, '\r', size_t(lf_len)));
-        const char *stop = cr ? cr : lf;
-        if (!stop) {
-            partial_line.append(start, rest);
+        const char *stop = find_line_end(start, data + size);
+        if (stop == data + size) {
+            partial_line.append(start, size - pos);
             break;
         }
         const QByteArrayView piece(start, stop - start);

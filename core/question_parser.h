@@ -22,6 +22,11 @@
 #include <array>
 #include <optional>
 
+// The answer column without the white space at its ends: Unicode's White_Space
+// characters and the information separators U+001C to U+001F. velnor-check
+// trims with this too, so that it and the loader agree on every field.
+QStringView trim_white_space(QStringView field);
+
 // The answer column read as a whole number, clamped to -10 to 10 so that no
 // value, however many digits it has, can wrap around into 1 to 4; nothing when
 // it is not a whole number.

@@ -19,6 +19,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +36,16 @@ static const QString too_few =
 static const QString not_utf8 =
     u": this usually means the file was saved in a legacy code page such as Windows-1252, and "
     "one such byte anywhere makes Velnor use none of the file; save it as UTF-8 text"_s;
+static const QString html_field = u"\"What does \"\"HTML\"\" stand for?\""_s;
+
+// The note on a field in double quotes at `place`, "FILE:LINE".
+static QString quoting_note(const QString &place, const QString &field)
+{
+    return place + u": note: Velnor shows \u201C"_s + field
+           + u"\u201D as it stands, double quotes included: it does not undo the quoting a "
+             "spreadsheet adds to CSV fields"_s;
+}
+
 static const QString save_as_text =
     u": open it in its program and save it as text, with tabs between the columns and the "
     "characters in UTF-8"_s;
@@ -45,16 +56,18 @@ struct Run {
     QString err;
 };
 
-// The real program, with HOME at `home`.
+// The real program, with HOME at `home`, started through `program` (such as
+// prlimit) when that is given.
 static Run velnor_check(const QStringList &arguments, const QString &home = QDir::tempPath(),
-                        const QString &directory = QString())
+                        const QString &directory = QString(),
+                        const QString &program = QStringLiteral(VELNOR_CHECK))
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", home);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(directory);
-    process.start(VELNOR_CHECK, arguments);
+    process.start(program, arguments);
     process.waitForFinished(60000);
     Run run;
     run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -91,6 +104,7 @@ private Q_SLOTS:
     void file_problems();
     void command_line_data();
     void command_line();
+    void memory_runs_out();
 };
 
 void TestCheck::messages_data()
@@ -118,6 +132,25 @@ void TestCheck::messages_data()
                u"q.tsv:1: note: Velnor always skips the first line as the header, and this "
                "one looks like a question: \u201CQ1\u2192a\u2192b\u2192c\u2192d\u21921\u201D; "
                "if it is one, put a header line above it"_s,
+               "1 question will load."};
+    QTest::newRow("notes and messages in line order")
+        << q1 + "Q\ta\t\"b\"\tc\td\t2\n" + "Q\ta\n" + q2 + "Q\t\"a\"\tb\tc\td\t3\n" + "x\n"
+        << QStringList{
+               u"q.tsv:1: note: Velnor always skips the first line as the header, and this "
+               "one looks like a question: \u201CQ1\u2192a\u2192b\u2192c\u2192d\u21921\u201D; "
+               "if it is one, put a header line above it"_s,
+               quoting_note("q.tsv:2", "\"b\""),
+               skipped(3, u"Q\u2192a"_s, too_few.arg("2 columns")),
+               skipped(6, u"x"_s, too_few.arg("1 column")),
+               "q.tsv: note: 2 rows that load have fields in double quotes, the first on line 2",
+               "3 questions will load."};
+    QTest::newRow("first line a question after a byte-order mark")
+        << "\xEF\xBB\xBF" + q1 + q2
+        << QStringList{
+               u"q.tsv:1: note: Velnor always skips the first line as the header, and this "
+               "one looks like a question: a byte-order mark, then "
+               "\u201CQ1\u2192a\u2192b\u2192c\u2192d\u21921\u201D; if it is one, put a header "
+               "line above it"_s,
                "1 question will load."};
     QTest::newRow("mixed: two of six rows skipped")
         << header + q1 + "Q\ta\tb\tc\td\n" + q2 + q1 + "Q\ta\tb\tc\td\tC\n" + q2
@@ -193,24 +226,30 @@ void TestCheck::messages_data()
         {"answer -2", "-2",
          u"the answer \u201C-2\u201D is not an option number: the options are numbered 1 to 4"_s},
         {"answer a word", "two", u"the answer \u201Ctwo\u201D is not a whole number from 1 to 4"_s},
+        {"answer a letter between information separators",
+         "\x1F"
+         "B\x1C",
+         u"the answer \u201CB\u201D is a letter: write the number of the right option instead, 2 "
+         "if \u201CB\u201D means the second option"_s},
     };
     for (const auto &a : answers) {
         const QByteArray row = "Q\tRome\tParis\tOslo\tBern\t" + a.answer;
         QTest::newRow(a.name) << header + row + "\n"
-                              << QStringList{
-                                     skipped(2, QString::fromUtf8(row).replace(u'\t', u'\u2192'),
-                                             ": " + a.why),
-                                     built_in + "its only row cannot be used."};
+                              << QStringList{skipped(2,
+                                                     QString::fromUtf8(row)
+                                                         .replace(u'\t', u'\u2192')
+                                                         .replace(u'\x1C', u'\uFFFD')
+                                                         .replace(u'\x1F', u'\uFFFD'),
+                                                     ": " + a.why),
+                                             built_in + "its only row cannot be used."};
     }
 
     QTest::newRow("CSV quoting")
         << header + "\"What does \"\"HTML\"\" stand for?\"\ta\tb\tc\td\t1\n" + q1
                + "Q\ta\t\"b\"\tc\td\t2\n"
         << QStringList{
-               u"q.tsv:2: note: Velnor will show \u201C\"What does \"\"HTML\"\" stand "
-               "for?\"\u201D as it stands, double quotes included: it does not undo the "
-               "quoting a spreadsheet adds to CSV fields (2 rows that load have fields in double "
-               "quotes)"_s,
+               quoting_note("q.tsv:2", html_field),
+               "q.tsv: note: 2 rows that load have fields in double quotes, the first on line 2",
                "3 questions will load."};
     QTest::newRow("quotes inside a text are no CSV quoting")
         << header + "Say \"hi\"\ta\tb\tc\td\t1\n"
@@ -230,6 +269,26 @@ void TestCheck::messages_data()
                        "\u201C\u2019\u201D)"_s
                            + not_utf8,
                        built_in + "the file is not UTF-8 text (line 4)."};
+    QTest::newRow("byte 0x80, the first of Windows-1252's own")
+        << header + "\x80\n"
+        << QStringList{u"q.tsv:2:1: byte 0x80 is not valid UTF-8 (in Windows-1252 it is "
+                       "\u201C\u20AC\u201D)"_s
+                           + not_utf8,
+                       built_in + "the file is not UTF-8 text (line 2)."};
+    QTest::newRow("byte 0x9F, the last of Windows-1252's own")
+        << header + "Q\t\x9F\n"
+        << QStringList{u"q.tsv:2:3: byte 0x9F is not valid UTF-8 (in Windows-1252 it is "
+                       "\u201C\u0178\u201D)"_s
+                           + not_utf8,
+                       built_in + "the file is not UTF-8 text (line 2)."};
+    // E0 80 is where an overlong three-byte sequence shows, but it is E0 that
+    // starts the bad sequence.
+    QTest::newRow("overlong three-byte sequence")
+        << header + "\xC3\xA9t\xE0\x80\x80\n"
+        << QStringList{u"q.tsv:2:3: byte 0xE0 is not valid UTF-8 (in Windows-1252 it is "
+                       "\u201C\u00E0\u201D)"_s
+                           + not_utf8,
+                       built_in + "the file is not UTF-8 text (line 2)."};
     QTest::newRow("byte undefined in Windows-1252, in the header")
         << QByteArray("h\x81\n") + q1
         << QStringList{"q.tsv:1:2: byte 0x81 is not valid UTF-8" + not_utf8,
@@ -268,6 +327,13 @@ void TestCheck::messages_data()
         << QStringList{"q.tsv:1: this is an OpenDocument text document (.odt), not a text file"
                            + save_as_text,
                        built_in + "the file is an .odt document, not text."};
+    // The loader takes "%PDF-" for the header, so the file is a question file.
+    QTest::newRow("PDF header, then rows")
+        << QByteArray("%PDF-1.4\nQ\ta\tb\n") + q1
+        << QStringList{skipped(2, u"Q\u2192a\u2192b"_s, too_few.arg("3 columns")),
+                       "1 question will load."};
+    QTest::newRow("ZIP header, then a row that loads")
+        << QByteArray("PK\x03\x04\n") + q1 << QStringList{"1 question will load."};
     QTest::newRow("PDF, its lines of text not reported")
         << QByteArray("%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\n")
         << QStringList{"q.tsv:1: this is a PDF document, not a text file" + save_as_text,
@@ -280,7 +346,8 @@ void TestCheck::messages_data()
                        built_in + "the file is an Office document (such as .xls), not text."};
 }
 
-// Every message as the user reads it, and the same count as the loader.
+// Every message as the user reads it, the same from a file, and the same
+// count as the loader.
 void TestCheck::messages()
 {
     QFETCH(QByteArray, bytes);
@@ -288,6 +355,18 @@ void TestCheck::messages()
     const CheckReport report = check_question_bytes(u"q.tsv"_s, bytes);
     QCOMPARE(report.messages + QStringList{report.summary}, expected);
     QCOMPARE(report.questions, parse_questions(bytes).size());
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath(u"q.tsv"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    QStringList streamed;
+    const CheckReport from_file = check_question_file(
+        u"q.tsv"_s, file.fileName(), [&](const QString &message) { streamed << message; });
+    QCOMPARE(streamed + QStringList{from_file.summary}, expected);
+    QCOMPARE(from_file.questions, report.questions);
 }
 
 void TestCheck::fixtures_data()
@@ -298,12 +377,7 @@ void TestCheck::fixtures_data()
 
     QTest::newRow("LibreOffice, tabs")
         << "libreoffice_tab.tsv" << 0
-        << QStringList{
-               u"libreoffice_tab.tsv:3: note: Velnor will show \u201C\"What does "
-               "\"\"HTML\"\" stand for?\"\u201D as it stands, double quotes included: it "
-               "does not undo the quoting a spreadsheet adds to CSV fields (1 row that loads has "
-               "fields in double quotes)"_s,
-               "6 questions will load."};
+        << QStringList{quoting_note("libreoffice_tab.tsv:3", html_field), "6 questions will load."};
     QStringList quote_all;
     const char *const quote_all_rows[] = {
         "\"What is the capital of France?\"\u2192\"Berlin",
@@ -327,7 +401,8 @@ void TestCheck::fixtures_data()
         << quote_all + QStringList{built_in + "none of its 6 rows can be used."};
     QTest::newRow("LibreOffice, Windows-1252")
         << "libreoffice_windows_1252.tsv" << 1
-        << QStringList{u"libreoffice_windows_1252.tsv:4:10: byte 0xE9 is not valid UTF-8 (in "
+        << QStringList{quoting_note("libreoffice_windows_1252.tsv:3", html_field),
+                       u"libreoffice_windows_1252.tsv:4:10: byte 0xE9 is not valid UTF-8 (in "
                        "Windows-1252 it is \u201C\u00E9\u201D)"_s
                            + not_utf8,
                        built_in + "the file is not UTF-8 text (line 4)."};
@@ -382,7 +457,8 @@ void TestCheck::fixtures_data()
         << decimals + QStringList{built_in + "none of its 6 rows can be used."};
     QTest::newRow("one stray byte")
         << "stray_byte.tsv" << 1
-        << QStringList{u"stray_byte.tsv:5:33: byte 0x92 is not valid UTF-8 (in Windows-1252 it is "
+        << QStringList{quoting_note("stray_byte.tsv:3", html_field),
+                       u"stray_byte.tsv:5:33: byte 0x92 is not valid UTF-8 (in Windows-1252 it is "
                        "\u201C\u2019\u201D)"_s
                            + not_utf8,
                        built_in + "the file is not UTF-8 text (line 5)."};
@@ -465,6 +541,8 @@ void TestCheck::file_problems_data()
                              << QStringList{"F: no such file", built_in + "there is no such file."};
     QTest::newRow("dangling link")
         << "dangling" << QStringList{"F: no such file", built_in + "there is no such file."};
+    QTest::newRow("a file where a folder of the path should be")
+        << "through a file" << QStringList{"F: no such file", built_in + "there is no such file."};
     QTest::newRow("folder") << "folder"
                             << QStringList{"F: this is a folder, not a file",
                                            built_in + "it is a folder."};
@@ -483,8 +561,12 @@ void TestCheck::file_problems()
     QFETCH(QStringList, expected);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.path() + "/questions.tsv";
-    if (setup == "dangling") {
+    QString path = dir.path() + "/questions.tsv";
+    if (setup == "through a file") {
+        QFile documents(dir.path() + "/Documents");
+        QVERIFY(documents.open(QIODevice::WriteOnly));
+        path = documents.fileName() + "/Velnor/questions.tsv";
+    } else if (setup == "dangling") {
         QVERIFY(QFile::link(dir.path() + "/gone", path));
     } else if (setup == "folder") {
         QVERIFY(QDir().mkdir(path));
@@ -531,11 +613,7 @@ void TestCheck::command_line_data()
                                      << "velnor-check: invalid file name ''\n" + try_help;
     QTest::newRow("several files, one falls back")
         << QStringList{"libreoffice_tab.tsv", "--", "--help", "../../examples/questions.tsv"} << 1
-        << QStringList{u"libreoffice_tab.tsv:3: note: Velnor will show \u201C\"What does "
-                       "\"\"HTML\"\" stand for?\"\u201D as it stands, double quotes included: it "
-                       "does not undo the quoting a spreadsheet adds to CSV fields (1 row that "
-                       "loads has "
-                       "fields in double quotes)"_s,
+        << QStringList{quoting_note("libreoffice_tab.tsv:3", html_field),
                        "libreoffice_tab.tsv: 6 questions will load.", "--help: no such file",
                        "--help: " + built_in + "there is no such file.",
                        "../../examples/questions.tsv: 6 questions will load."}
@@ -557,6 +635,36 @@ void TestCheck::command_line()
     QCOMPARE(run.err, err);
     QCOMPARE(run.out, out);
     QCOMPARE(run.status, status);
+}
+
+// Under a limit on its address space that leaves room for a small file but
+// not for one line of 64 MiB: exit status 2 and one line on stderr.
+void TestCheck::memory_runs_out()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer needs more address space than the limit leaves");
+#endif
+    const QString prlimit = QStandardPaths::findExecutable("prlimit");
+    if (prlimit.isEmpty())
+        QSKIP("prlimit is not installed");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath(u"long_line.tsv"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray mebibyte(1 << 20, 'x');
+    for (int i = 0; i < 64; ++i)
+        QCOMPARE(file.write(mebibyte), mebibyte.size());
+    file.close();
+
+    const QStringList limit{"--as=200000000", VELNOR_CHECK};
+    Run run = velnor_check(limit + QStringList{"../../examples/questions.tsv"}, QDir::tempPath(),
+                           QStringLiteral(VELNOR_FIXTURES), prlimit);
+    QCOMPARE(run.out, QStringList{"6 questions will load."});
+    QCOMPARE(run.status, 0);
+    run = velnor_check(limit + QStringList{file.fileName()}, QDir::tempPath(), QString(), prlimit);
+    QCOMPARE(run.err, u"velnor-check: out of memory\n"_s);
+    QCOMPARE(run.out, QStringList());
+    QCOMPARE(run.status, 2);
 }
 
 QTEST_GUILESS_MAIN(TestCheck)

@@ -18,12 +18,17 @@
 #include "question_rows.h"
 #include "scratch_home.h"
 
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
-
-#include <sys/stat.h>
 
 // The loader as the program calls it, with a check that it said nothing
 // through Qt's message system on the way.
@@ -51,6 +56,7 @@ private Q_SLOTS:
     void file_system();
     void folder_with_missing_parents();
     void never_writes_the_file();
+    void fifo_left_unopened();
     void example_file_loads();
     void changed_after_existence_test_data();
     void changed_after_existence_test();
@@ -197,6 +203,58 @@ void TestQuestionFile::never_writes_the_file()
     QCOMPARE(QFileInfo(path()).lastModified(), before);
     QCOMPARE(QDir(folder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList{"questions.tsv"});
+}
+
+// Opening a FIFO is not harmless: a writer blocked in opening it goes on as
+// soon as anyone opens it for reading. The loader turns a FIFO down unopened.
+void TestQuestionFile::fifo_left_unopened()
+{
+    QVERIFY(QDir().mkpath(folder()));
+    const QByteArray fifo = QFile::encodeName(path());
+    QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
+    // The kernel tells every open of the FIFO, the moment it happens.
+    const int opens = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(opens >= 0);
+    QVERIFY(inotify_add_watch(opens, fifo.constData(), IN_OPEN) >= 0);
+
+    std::atomic<pid_t> writer_id = 0;
+    std::atomic<bool> released = false;
+    std::thread writer([&] {
+        writer_id = pid_t(syscall(SYS_gettid));
+        const int fd = ::open(fifo.constData(), O_WRONLY | O_CLOEXEC);
+        released = true;
+        if (fd >= 0)
+            ::close(fd);
+    });
+    // However the test ends, the writer is let go: a reader that stays open
+    // until it is gone releases it even if it has not reached its open yet.
+    struct Release {
+        const QByteArray &fifo;
+        std::thread &writer;
+        int opens;
+        ~Release()
+        {
+            const int fd = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            writer.join();
+            if (fd >= 0)
+                ::close(fd);
+            ::close(opens);
+        }
+    } release{fifo, writer, opens};
+
+    // Blocked in its open, the writer's thread shows that system call.
+    const QByteArray in_open = QByteArray::number(SYS_openat) + ' ';
+    QTRY_VERIFY([&] {
+        QFile syscall_file("/proc/self/task/" + QString::number(writer_id) + "/syscall");
+        return writer_id != 0 && syscall_file.open(QIODevice::ReadOnly)
+               && syscall_file.readAll().startsWith(in_open);
+    }());
+
+    QCOMPARE(rows(load_silently()), rows(default_questions()));
+    inotify_event event;
+    QCOMPARE(::read(opens, &event, sizeof event), ssize_t(-1));
+    QCOMPARE(errno, EAGAIN);
+    QVERIFY(!released);
 }
 
 void TestQuestionFile::example_file_loads()

@@ -249,6 +249,12 @@ void TestQuestionParser::reports_data()
                  "Q\ta\tb\tc\td\t4\t\tx"
         << QStringList{"1 header",           "2 accepted",         "3 blank",   "4 too few 2",
                        "5 not a number 2.0", "6 out of range -10", "7 accepted"};
+    // A file from an old Mac has no LF at all. Bytewise, every CR LF is split
+    // between two pieces, as one can be at the loader's chunk boundary.
+    QTest::newRow("CR alone, CR LF and LF each end one line")
+        << QByteArray("h\rQ\ta\tb\tc\td\t1\r\r\nQ\ta\tb\tc\td\t2\n\r\n\rx\ty\r")
+        << QStringList{"1 header", "2 accepted", "3 blank",    "4 accepted",
+                       "5 blank",  "6 blank",    "7 too few 2"};
     QTest::newRow("header that would load")
         << QByteArray("Q\ta\tb\tc\td\t3\n\n") << QStringList{"1 header (a row)", "2 blank"};
     QTest::newRow("empty header") << QByteArray("\n\n") << QStringList{"1 header", "2 blank"};
