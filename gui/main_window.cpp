@@ -38,53 +38,12 @@ QString without_mnemonic(QString text)
     return text.replace(u'&', QStringLiteral("&&"));
 }
 
-// The options are a group labelled by the question, so that a screen reader
-// reads the question as the focus enters the options, before the option it
-// lands on. Otherwise as Qt's own group box: named by its title, and the label
-// of its options.
-class OptionsAccessible : public QAccessibleWidget {
-public:
-    explicit OptionsAccessible(QGroupBox *frame) : QAccessibleWidget(frame, QAccessible::Grouping)
-    {
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return static_cast<QGroupBox *>(widget())->title();
-        return QAccessibleWidget::text(t);
-    }
-
-    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
-    relations(QAccessible::Relation match) const override
-    {
-        auto found = QAccessibleWidget::relations(match);
-        if (match & QAccessible::Label) {
-            if (auto *window = qobject_cast<Velnor *>(widget()->window()))
-                found.append({QAccessible::queryAccessibleInterface(window->lbl_question),
-                              QAccessible::Label});
-        }
-        if (match & QAccessible::Labelled) {
-            for (QObject *child : widget()->children()) {
-                if (child->isWidgetType())
-                    found.append(
-                        {QAccessible::queryAccessibleInterface(child), QAccessible::Labelled});
-            }
-        }
-        return found;
-    }
-};
-
 // Qt reports a plain top-level widget as a "client" area; assistive tools
-// should see Velnor as the application window it is. And the options frame
-// gets the interface above.
+// should see Velnor as the application window it is.
 QAccessibleInterface *accessible_for(const QString &class_name, QObject *object)
 {
     if (class_name == QLatin1String("Velnor") && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    if (class_name == QLatin1String("QGroupBox")
-        && object->objectName() == QLatin1String("options_frame"))
-        return new OptionsAccessible(static_cast<QGroupBox *>(object));
     return nullptr;
 }
 
@@ -121,11 +80,8 @@ Velnor::Velnor() : quiz(load_questions_from_file())
     q_layout->add_row(lbl_question);
     main_layout->add_row(q_frame, {0, 0, 0, 10});
 
-    auto *options_frame = new QGroupBox(main);
-    // Named first: giving it a title already makes Qt pick its accessible
-    // interface, and the one for the options goes by this name.
+    auto *options_frame = new QGroupBox(QStringLiteral("Options"), main);
     options_frame->setObjectName(QStringLiteral("options_frame"));
-    options_frame->setTitle(QStringLiteral("Options"));
     auto *options_layout = new TopDownLayout(options_frame);
     options_layout->setContentsMargins(8, 8, 8, 8);
     var_choice = new QButtonGroup(this);
@@ -210,8 +166,9 @@ void Velnor::load_question()
     lbl_score->setText(score_text("Score"));
     status->setText(
         QStringLiteral("Question %1 of %2.").arg(quiz.current + 1).arg(quiz.questions.size()));
-    // The question itself is read as the label of the options.
-    announcer.say(rb_options[0], {status->text(), lbl_score->text()});
+    // Not as the options' label: a screen reader may keep a label's old text
+    // and read the last question over the new options.
+    announcer.say(rb_options[0], {lbl_question->text(), status->text(), lbl_score->text()});
     btn_check->setEnabled(true);
     btn_next->setEnabled(false);
 }

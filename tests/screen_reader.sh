@@ -13,6 +13,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/../script/lib/xvfb.sh"
 
+# Orca speaks English, and Velnor looks the same, whatever the desktop.
+export LC_ALL=C.UTF-8 LANGUAGE=en
+unset XDG_CURRENT_DESKTOP XDG_SESSION_TYPE QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE
+
 if [ "${1:-}" != --inside ]; then
     started=$SECONDS
     # The bus also listens at $XDG_RUNTIME_DIR/bus, the socket where libdbus
@@ -68,28 +72,50 @@ done
 
 log=$work/orca.log
 mkdir -p "$work/orca"
+# Orca refuses to start beside another Orca of the same user. In a PID
+# namespace of its own it finds none, and none finds it by its name, so runs
+# side by side keep out of each other's way and out of the user's own Orca.
+# Where no namespace can be made, this one runs only if no other does.
+isolated=()
+if unshare --pid --fork --mount-proc --kill-child true 2>/dev/null; then
+    isolated=(unshare --pid --fork --mount-proc --kill-child)
+elif other=$(pgrep -u "$(id -u)" -x orca); then
+    echo "SKIP: another Orca of this user runs (PID ${other//$'\n'/, }) and no PID namespace can be made to keep out of its way"
+    exit 77
+fi
 # Debian's interpreter: Orca's modules are not on other Pythons' paths.
-/usr/bin/python3 "$here/run_orca.py" "$log" -d braille -d braille-monitor -u "$work/orca" \
-    >"$work/orca.out" 2>&1 &
+"${isolated[@]}" /usr/bin/python3 "$here/run_orca.py" "$log" -d braille -d braille-monitor \
+    -u "$work/orca" >"$work/orca.out" 2>&1 &
 orca=$!
 pids+=($orca)
 # Orca ends itself with SIGKILL once it has shut down; that is no news.
 disown "$orca"
-wait_for 60 grep -q 'ORCA: Starting registry' "$log" \
-    || fail "Orca did not start: $(tail -c 2000 "$work/orca.out")"
+if [ ${#isolated[@]} -gt 0 ]; then
+    # unshare holds back the signals it is sent until its child is gone, so
+    # the child is the one to stop.
+    wait_for 10 pgrep -P "$orca" || fail "Orca did not start: $(cat "$work/orca.out")"
+    orca=$(pgrep -P "$orca")
+    pids+=($orca)
+fi
+wait_for 60 grep -qE 'ORCA: Starting (registry|Atspi main event loop)' "$log" || {
+    ! grep -q 'Another screen reader process is already running' "$work/orca.out" \
+        || { echo "SKIP: another Orca of this user started meanwhile"; exit 77; }
+    fail "Orca did not start: $(tail -c 2000 "$work/orca.out")"
+}
 
-# quiet TENTHS: waits until Orca's log has not grown for that many tenths of
-# a second (for 40 s at most), so that Orca has caught up with the last key.
+# quiet TENTHS: waits until Orca has logged nothing for that many tenths of a
+# second (for 40 s at most), so that it has caught up with the last key. Orca
+# 48 empties its caches on a timer, and says so: that is no activity.
 quiet() {
-    local size last=-1 still=0 deadline=$((SECONDS + 40))
+    local lines last=-1 still=0 deadline=$((SECONDS + 40))
     while [ $SECONDS -lt $deadline ]; do
-        size=$(stat -c %s "$log")
-        if [ "$size" = "$last" ]; then
+        lines=$(grep -cvE '^[0-9:.]+ - [A-Za-z]+: Clearing (local )?cache\.$' "$log" || true)
+        if [ "$lines" = "$last" ]; then
             still=$((still + 1))
             [ $still -lt "$1" ] || return 0
         else
             still=0
-            last=$size
+            last=$lines
         fi
         sleep 0.1
     done
@@ -97,16 +123,40 @@ quiet() {
 }
 
 # said FROM TO: what Orca said between those bytes of its log, one utterance
-# after another, joined by " | ", without the echo of the keys pressed.
+# after another, joined by " | ", without the echo of the keys pressed. The
+# wording is made the same for Orca 43 and 48: no full stop at the end of an
+# utterance, "button" for "push button", and an option's state in the same
+# utterance as its name (43 says them apart).
 said() {
-    tail -c +$(($1 + 1)) "$log" | head -c $(($2 - $1)) | sed -En "s/^[0-9:.]+ - SPEECH OUTPUT: '(.*)' ?\{.*\}$/\1/p" \
-        | { grep -vxE '(tab|space) ' || true; } | paste -sd '|' | sed 's/|/ | /g'
+    tail -c +$(($1 + 1)) "$log" | head -c $(($2 - $1)) \
+        | sed -En "s/^[0-9:.]+ - SPEECH OUTPUT: '(.*)' ?\{.*\}$/\1/p" \
+        | { grep -vxE '(tab|space) ?' || true; } \
+        | sed -E 's/ push button/ button/; s/\.? *$//' \
+        | awk '/^(not )?selected radio button$/ && n { line[n] = line[n] " " $0; next }
+               { line[++n] = $0 }
+               END { for (i = 1; i <= n; i++) print line[i] }' \
+        | paste -sd '|' | sed 's/|/ | /g'
+}
+
+# The questions of the quiz being played: each step may say only the one it
+# expects, and that once.
+questions=()
+heard_questions() {
+    local question count
+    for question in "${questions[@]}"; do
+        count=$(grep -oF -- "$question" <<<"$1" | wc -l)
+        if [[ "$2" == *"$question"* ]]; then
+            [ "$count" -le 1 ] || echo "\"$question\" heard $count times"
+        else
+            [ "$count" -eq 0 ] || echo "\"$question\" heard, where this step says none or another"
+        fi
+    done
 }
 
 steps=0
 # expect WHAT EXPECTED: compares what Orca said since the last step.
 expect() {
-    local heard end
+    local heard end wrong
     quiet 15
     end=$(stat -c %s "$log")
     heard=$(said "$offset" "$end")
@@ -118,6 +168,9 @@ expect() {
     fi
     offset=$end
     steps=$((steps + 1))
+    wrong=$(heard_questions "$heard" "$2")
+    [ -z "$wrong" ] || fail "$1: $wrong:
+  Orca said: $heard"
     [ "$heard" = "$2" ] || fail "$1:
   Orca said: $heard
   expected:  $2"
@@ -154,42 +207,48 @@ stop_velnor() {
 }
 
 echo "The built-in quiz, with the session bus given in DBUS_SESSION_BUS_ADDRESS:"
+questions=("What is 2 + 2?" "Python is…" "Which is a loop keyword in Python?")
 start_velnor
-expect "start-up" "Velnor frame. | What is 2 + 2? Options panel. | Options. | 1. | not selected radio button | Question 1 of 3. Score: 0 / 3."
-press Down "Down" "Options. | 2. | not selected radio button"
-press Down "Down" "Options. | 3. | not selected radio button"
-press Down "Down" "Options. | 4. | not selected radio button"
+expect "start-up" "Velnor frame | Options panel | Options | 1 not selected radio button | What is 2 + 2? Question 1 of 3. Score: 0 / 3"
+press Down "Down" "Options | 2 not selected radio button"
+press Down "Down" "Options | 3 not selected radio button"
+press Down "Down" "Options | 4 not selected radio button"
 press space "Space picks \"4\"" "selected"
-press Tab "Tab" "Check Answer push button."
-press space "Check Answer, right" "Next Question push button. | ✅ Correct! Score: 1 / 3."
-press space "Next Question" "Python is… Options panel. | Options. | A snake. | not selected radio button | Question 2 of 3. Score: 1 / 3."
-press Tab "Tab" "Check Answer push button."
-press space "Check Answer, nothing picked" "Python is… Options panel. | Options. | A snake. | not selected radio button | Please select an option."
-press Down "Down" "Options. | A programming language. | not selected radio button"
+press Tab "Tab" "Check Answer button"
+press space "Check Answer, right" "Next Question button | ✅ Correct! Score: 1 / 3"
+press space "Next Question" "Options panel | Options | A snake not selected radio button | Python is… Question 2 of 3. Score: 1 / 3"
+press Tab "Tab" "Check Answer button"
+press space "Check Answer, nothing picked" "Options panel | Options | A snake not selected radio button | Please select an option"
+press Down "Down" "Options | A programming language not selected radio button"
 press space "Space picks it" "selected"
-press Tab "Tab" "Check Answer push button."
-press space "Check Answer, right" "Next Question push button. | ✅ Correct! Score: 2 / 3."
-press space "Next Question" "Which is a loop keyword in Python? Options panel. | Options. | if. | not selected radio button | Question 3 of 3. Score: 2 / 3."
+press Tab "Tab" "Check Answer button"
+press space "Check Answer, right" "Next Question button | ✅ Correct! Score: 2 / 3"
+press space "Next Question" "Options panel | Options | if not selected radio button | Which is a loop keyword in Python? Question 3 of 3. Score: 2 / 3"
 press space "Space picks \"if\"" "selected"
-press Tab "Tab" "Check Answer push button."
-press space "Check Answer, wrong" "Next Question push button. | ❌ Wrong. Score: 2 / 3."
-press space "Next Question, past the last" "Restart Quiz push button. | Quiz finished. Well done! You reached the end. Final Score: 2 / 3."
-press space "Restart Quiz" "What is 2 + 2? Options panel. | Options. | 1. | not selected radio button | Question 1 of 3. Score: 0 / 3."
+press Tab "Tab" "Check Answer button"
+press space "Check Answer, wrong" "Next Question button | ❌ Wrong. Score: 2 / 3"
+press space "Next Question, past the last" "Restart Quiz button | Quiz finished. Well done! You reached the end. Final Score: 2 / 3"
+press space "Restart Quiz" "Options panel | Options | 1 not selected radio button | What is 2 + 2? Question 1 of 3. Score: 0 / 3"
 stop_velnor
 
 echo "Texts with & and <b>, with the bus found at \$XDG_RUNTIME_DIR/bus:"
 mkdir -p "$HOME/Documents/Velnor"
 printf 'question\ta\tb\tc\td\tanswer\nFish & Chips <b>now</b>?\tSalt & Vinegar\t<b>b</b>\t&Alt\t<i>x</i>\t1\n' \
     >"$HOME/Documents/Velnor/questions.tsv"
+questions=("Fish & Chips <b>now</b>?")
 start_velnor -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$run"
-expect "start-up" "Velnor frame. | Fish & Chips <b>now</b>? Options panel. | Options. | Salt & Vinegar. | not selected radio button | Question 1 of 1. Score: 0 / 1."
-press Down "Down" "Options. | <b>b</b> | not selected radio button"
-press Down "Down" "Options. | &Alt. | not selected radio button"
-press Down "Down" "Options. | <i>x</i> | not selected radio button"
-press Up "Up" "Options. | &Alt. | not selected radio button"
+expect "start-up" "Velnor frame | Options panel | Options | Salt & Vinegar not selected radio button | Fish & Chips <b>now</b>? Question 1 of 1. Score: 0 / 1"
+press Down "Down" "Options | <b>b</b> not selected radio button"
+press Down "Down" "Options | &Alt not selected radio button"
+press Down "Down" "Options | <i>x</i> not selected radio button"
+press Up "Up" "Options | &Alt not selected radio button"
 stop_velnor
 
 kill "$orca"
 wait_for 20 sh -c "! kill -0 $orca" || fail "Orca did not stop"
-! grep -q Traceback "$log" || fail "Orca failed on an event: $(grep -A 12 -m 1 Traceback "$log")"
+# Orca 48 logs the failure to find a speech server as a traceback; any other
+# is a failure on an event.
+failure=$(awk '/^Traceback/ { getline frame; if (frame !~ /orca\/speech\.py", line [0-9]+, in init$/) { print; print frame; n = 10 } next }
+               n-- > 0' "$log")
+[ -z "$failure" ] || fail "Orca failed on an event: $failure"
 echo "$steps steps heard as expected"

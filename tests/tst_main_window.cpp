@@ -637,13 +637,14 @@ void TestMainWindow::accessibility()
     for (QLabel *label : w.findChildren<QLabel *>())
         QVERIFY(label->accessibleName().isEmpty());
 
-    // The question labels the options, which are labelled by their frame.
+    // The options are labelled by their frame alone. A question labelling them
+    // would be read stale: a screen reader may keep a label's old text.
     QAccessibleInterface *options =
         QAccessible::queryAccessibleInterface(w.findChild<QGroupBox *>("options_frame"));
-    QAccessibleInterface *question = QAccessible::queryAccessibleInterface(w.lbl_question);
-    const auto labels = options->relations(QAccessible::Label);
-    QCOMPARE(labels.size(), 1);
-    QCOMPARE(labels.first().first, question);
+    QVERIFY(options->relations(QAccessible::Label).isEmpty());
+    QVERIFY(QAccessible::queryAccessibleInterface(w.lbl_question)
+                ->relations(QAccessible::Labelled)
+                .isEmpty());
     for (QRadioButton *button : w.rb_options) {
         QAccessibleInterface *option = QAccessible::queryAccessibleInterface(button);
         QVERIFY(
@@ -661,7 +662,7 @@ void TestMainWindow::spoken_data()
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("description");
 
-    const QString first = "Question 1 of 3. Score: 0 / 3";
+    const QString first = "What is 2 + 2? Question 1 of 3. Score: 0 / 3";
     const QString end = "Quiz finished. Well done! You reached the end. Final Score: %1 / 3";
     QTest::newRow("first screen") << ""
                                   << "1" << first;
@@ -677,9 +678,9 @@ void TestMainWindow::spoken_data()
                                            << "Please select an option.";
     QTest::newRow("picked after the prompt") << "c p2 c"
                                              << "Next Question" << u"\u274C Wrong. Score: 0 / 3"_s;
-    QTest::newRow("next question") << "p3 c n"
-                                   << "A snake"
-                                   << "Question 2 of 3. Score: 1 / 3";
+    QTest::newRow("next question")
+        << "p3 c n"
+        << "A snake" << u"Python is\u2026 Question 2 of 3. Score: 1 / 3"_s;
     QTest::newRow("end screen") << "p3 c n p1 c n p0 c n"
                                 << "Restart Quiz" << end.arg(2);
     QTest::newRow("restart on the end screen") << "p3 c n p1 c n p1 c n r"
