@@ -21,15 +21,27 @@ unset LANGUAGE QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE XDG_CURRENT_DESKTOP XDG_SE
 # those that a bus daemon of the run starts included, so that none is left
 # behind unseen. A script that sources this one inside another keeps its mark.
 export VELNOR_RUN_MARK=${VELNOR_RUN_MARK:-$work}
+# Last started, first ended: the program goes before its window system, which
+# it would otherwise see vanish and report.
 _xvfb_cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait_for 5 _ended "${pids[i]}" || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
     wait 2>/dev/null || true
     rm -rf "$work"
 }
 trap _xvfb_cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+_ended() {
+    local state
+    state=$(ps -o stat= -p "$1" 2>/dev/null) || return 0
+    [[ $state == Z* ]]
+}
 
 wait_for() {
     local deadline=$((SECONDS + $1)); shift
