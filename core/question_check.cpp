@@ -371,7 +371,7 @@ CheckReport reading_problem(const MessageSink &sink, const QString &name,
     case Status::NotUtf8:
         break;
     case Status::Missing:
-        if (reading.error == 0 || reading.error == ENOENT || reading.error == ENOTDIR)
+        if (reading.error == ENOENT || reading.error == ENOTDIR)
             return file_problem(sink, name, u"no such file"_s, u"there is no such file."_s);
         return file_problem(sink, name, "cannot be reached: " + error_text(reading.error),
                             u"the file cannot be reached."_s);
