@@ -5,8 +5,9 @@
 
 #include "core/question_check.h"
 
-#include <QFile>
+#include <QByteArrayList>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -37,11 +38,20 @@ const char version[] = "velnor-check (Velnor) " VELNOR_VERSION "\n"
                        "This is free software: you are free to change and redistribute it.\n"
                        "There is NO WARRANTY, to the extent permitted by law.\n";
 
-// Standard output is where the report goes; a report cut short is a failure.
+// The error of the first write to standard output that failed.
+int write_error = 0;
+
+// Standard output is where the report goes; a report cut short is a failure,
+// told as GNU tools tell it.
 int flushed(int status)
 {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fputs("velnor-check: cannot write the report\n", stderr);
+    if (std::fflush(stdout) != 0 && write_error == 0)
+        write_error = errno;
+    if (write_error != 0 || std::ferror(stdout)) {
+        if (write_error != 0)
+            std::fprintf(stderr, "velnor-check: write error: %s\n", std::strerror(write_error));
+        else
+            std::fputs("velnor-check: write error\n", stderr);
         return 2;
     }
     return status;
@@ -57,14 +67,17 @@ int usage_error(const char *what, const char *argument)
 void print_line(const QString &line)
 {
     const QByteArray out = line.toUtf8() + '\n';
-    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    if (std::fwrite(out.constData(), 1, size_t(out.size()), stdout) != size_t(out.size())
+        && write_error == 0)
+        write_error = errno;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QStringList files;
+    // A file name is kept as the bytes it was given in, whatever the locale.
+    QByteArrayList files;
     bool options_done = false;
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
@@ -84,7 +97,7 @@ int main(int argc, char *argv[])
         }
         if (arg[0] == '\0')
             return usage_error("invalid file name", arg);
-        files << QFile::decodeName(arg);
+        files << QByteArray(arg);
     }
 
     int status = 0;
@@ -94,9 +107,10 @@ int main(int argc, char *argv[])
             print_line(report.summary);
             status = report.questions > 0 ? 0 : 1;
         }
-        for (const QString &file : files) {
-            const CheckReport report = check_question_file(file, file, print_line);
-            print_line(files.size() > 1 ? file + QStringLiteral(": ") + report.summary
+        for (const QByteArray &file : files) {
+            const QString name = display_path(file);
+            const CheckReport report = check_question_file(name, file, print_line);
+            print_line(files.size() > 1 ? name + QStringLiteral(": ") + report.summary
                                         : report.summary);
             if (report.questions == 0)
                 status = 1;

@@ -3,11 +3,10 @@
 
 // Times load_questions_from_file() on a large generated question file next to
 // the floor, a plain read of the same file into one fresh buffer, and reports
-// the peak memory of each; then velnor-check's reading of the same file. Every
-// measurement runs in a child process of its own, so that peaks and page
-// faults do not carry over. Last, the loader on the same questions with LF,
-// CR LF and CR line ends alone: each byte should cost the same whichever the
-// file uses.
+// the peak memory of each; then velnor-check's reading of the same file, its
+// time and its peak memory. Every measurement runs in a child process of its
+// own, so that peaks and page faults do not carry over. Last, the loader on the same questions with
+// LF, CR LF and CR line ends alone: each byte should cost the same whichever the file uses.
 //
 // bench_loader [ROWS...]            (default: 100000 1000000)
 // bench_loader --write PATH ROWS    writes the generated file and stops
@@ -207,8 +206,9 @@ int main(int argc, char *argv[])
     QDir().mkpath(folder);
     const QString path = folder + "/questions.tsv";
 
-    std::printf("%9s %9s %9s %9s %7s %9s %9s %7s %8s %9s %7s\n", "rows", "file MB", "floor s",
-                "load s", "ratio", "floor MB", "load MB", "RSS/fs", "ns/row", "check s", "/load");
+    std::printf("%9s %9s %9s %9s %7s %9s %9s %7s %8s %9s %7s %9s\n", "rows", "file MB", "floor s",
+                "load s", "ratio", "floor MB", "load MB", "RSS/fs", "ns/row", "check s", "/load",
+                "check MB");
     double first_ns = 0;
     double last_ns = 0;
     for (int rows : sizes) {
@@ -223,7 +223,7 @@ int main(int argc, char *argv[])
         });
         // velnor-check's work without the printing: the messages are made.
         const Measurement checked = best_of(3, [&] {
-            const CheckReport report = check_question_file(path, path);
+            const CheckReport report = check_question_file(path, native);
             return qint64(report.questions);
         });
         const double mb = double(bytes) / 1e6;
@@ -231,12 +231,13 @@ int main(int argc, char *argv[])
         if (first_ns == 0)
             first_ns = ns_per_row;
         last_ns = ns_per_row;
-        std::printf("%9d %9.1f %9.3f %9.3f %6.2fx %9.1f %9.1f %6.2fx %8.1f %9.3f %6.2fx  (%lld "
-                    "questions)\n",
+        std::printf("%9d %9.1f %9.3f %9.3f %6.2fx %9.1f %9.1f %6.2fx %8.1f %9.3f %6.2fx %9.1f  "
+                    "(%lld questions)\n",
                     rows, mb, floor.seconds, load.seconds, load.seconds / floor.seconds,
                     floor.peak_kib / 1024.0, load.peak_kib / 1024.0,
                     load.peak_kib * 1024.0 / double(bytes), ns_per_row, checked.seconds,
-                    checked.seconds / load.seconds, static_cast<long long>(load.result));
+                    checked.seconds / load.seconds, checked.peak_kib / 1024.0,
+                    static_cast<long long>(load.result));
         if (checked.result != load.result)
             std::printf("velnor-check counts %lld questions\n",
                         static_cast<long long>(checked.result));

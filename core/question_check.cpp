@@ -6,12 +6,13 @@
 #include "core/question_file.h"
 #include "core/question_parser.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -28,9 +29,106 @@ constexpr char16_t windows_1252_high[32] = {
 
 const char *const ordinals[] = {"first", "second", "third", "fourth"};
 
-// A piece of the file as a message quotes it: tabs as arrows, other control
-// characters as U+FFFD, and no more than 40 characters of it.
-QString quoted(QStringView text)
+// Names of the characters that a quote marks instead of showing, because
+// they cannot be seen or look like a plain space. The rest are named by their
+// code point alone.
+struct CharacterName {
+    char32_t code;
+    const char *name;
+};
+constexpr CharacterName character_names[] = {
+    {0x0000, "NULL"},
+    {0x000B, "LINE TABULATION"},
+    {0x000C, "FORM FEED"},
+    {0x001C, "INFORMATION SEPARATOR FOUR"},
+    {0x001D, "INFORMATION SEPARATOR THREE"},
+    {0x001E, "INFORMATION SEPARATOR TWO"},
+    {0x001F, "INFORMATION SEPARATOR ONE"},
+    {0x007F, "DELETE"},
+    {0x0085, "NEXT LINE"},
+    {0x00A0, "NO-BREAK SPACE"},
+    {0x00AD, "SOFT HYPHEN"},
+    {0x061C, "ARABIC LETTER MARK"},
+    {0x1680, "OGHAM SPACE MARK"},
+    {0x180E, "MONGOLIAN VOWEL SEPARATOR"},
+    {0x2000, "EN QUAD"},
+    {0x2001, "EM QUAD"},
+    {0x2002, "EN SPACE"},
+    {0x2003, "EM SPACE"},
+    {0x2004, "THREE-PER-EM SPACE"},
+    {0x2005, "FOUR-PER-EM SPACE"},
+    {0x2006, "SIX-PER-EM SPACE"},
+    {0x2007, "FIGURE SPACE"},
+    {0x2008, "PUNCTUATION SPACE"},
+    {0x2009, "THIN SPACE"},
+    {0x200A, "HAIR SPACE"},
+    {0x200B, "ZERO WIDTH SPACE"},
+    {0x200C, "ZERO WIDTH NON-JOINER"},
+    {0x200D, "ZERO WIDTH JOINER"},
+    {0x200E, "LEFT-TO-RIGHT MARK"},
+    {0x200F, "RIGHT-TO-LEFT MARK"},
+    {0x2028, "LINE SEPARATOR"},
+    {0x2029, "PARAGRAPH SEPARATOR"},
+    {0x202A, "LEFT-TO-RIGHT EMBEDDING"},
+    {0x202B, "RIGHT-TO-LEFT EMBEDDING"},
+    {0x202C, "POP DIRECTIONAL FORMATTING"},
+    {0x202D, "LEFT-TO-RIGHT OVERRIDE"},
+    {0x202E, "RIGHT-TO-LEFT OVERRIDE"},
+    {0x202F, "NARROW NO-BREAK SPACE"},
+    {0x205F, "MEDIUM MATHEMATICAL SPACE"},
+    {0x2060, "WORD JOINER"},
+    {0x2061, "FUNCTION APPLICATION"},
+    {0x2062, "INVISIBLE TIMES"},
+    {0x2063, "INVISIBLE SEPARATOR"},
+    {0x2064, "INVISIBLE PLUS"},
+    {0x2066, "LEFT-TO-RIGHT ISOLATE"},
+    {0x2067, "RIGHT-TO-LEFT ISOLATE"},
+    {0x2068, "FIRST STRONG ISOLATE"},
+    {0x2069, "POP DIRECTIONAL ISOLATE"},
+    {0x3000, "IDEOGRAPHIC SPACE"},
+    {0xFEFF, "ZERO WIDTH NO-BREAK SPACE"},
+};
+
+// "U+200B ZERO WIDTH SPACE"
+QString character_name(char32_t c)
+{
+    QString out = u"U+"_s + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
+    const auto *found = std::lower_bound(
+        std::begin(character_names), std::end(character_names), c,
+        [](const CharacterName &entry, char32_t code) { return entry.code < code; });
+    if (found != std::end(character_names) && found->code == c)
+        out += u' ' + QLatin1StringView(found->name);
+    return out;
+}
+
+// Where a quote may show a no-break space as the space it looks like.
+enum class Spaces { AsTheyAre, Named };
+
+// Whether a quote names `c` instead of showing it: controls, format
+// characters and spaces other than U+0020, all of which read as nothing or
+// as a plain space.
+bool is_named(char32_t c, Spaces spaces)
+{
+    if (c == u'\t' || c == u' ')
+        return false;
+    if (c == 0xA0)
+        return spaces == Spaces::Named;
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A piece of the file as a message quotes it: tabs as arrows, characters that
+// cannot be seen named in ‹›, and no more than 40 characters of it. A joiner
+// inside a word of a script that needs it, or inside an emoji, is left alone.
+QString quoted(QStringView text, Spaces spaces = Spaces::AsTheyAre)
 {
     constexpr qsizetype limit = 40;
     qsizetype size = text.size();
@@ -40,17 +138,53 @@ QString quoted(QStringView text)
     QString out;
     out.reserve(size + 3);
     out += u'\u201C';
-    for (QChar c : text.first(size)) {
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        char32_t code = c.unicode();
+        qsizetype units = 1;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(c, text[i + 1]);
+            units = 2;
+        }
+        const bool joiner = code == 0x200C || code == 0x200D;
+        const auto beyond_ascii = [&](qsizetype at) {
+            return at >= 0 && at < text.size() && text[at].unicode() > 0x7F
+                   && !is_named(text[at].unicode(), spaces);
+        };
         if (c == u'\t')
             out += u'\u2192';
-        else if (c.category() == QChar::Other_Control)
-            out += QChar(0xFFFD);
+        else if (is_named(code, spaces) && !(joiner && beyond_ascii(i - 1) && beyond_ascii(i + 1)))
+            out += u'\u2039' + character_name(code) + u'\u203A';
         else
-            out += c;
+            out += text.sliced(i, units);
+        i += units - 1;
     }
     if (cut)
         out += u'\u2026';
     out += u'\u201D';
+    return out;
+}
+
+// `text` without the characters a quote names, or nothing when it has none.
+std::optional<QString> without_named(QStringView text)
+{
+    QString out;
+    bool any = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t code = text[i].unicode();
+        qsizetype units = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            units = 2;
+        }
+        if (is_named(code, Spaces::Named))
+            any = true;
+        else
+            out += text.sliced(i, units);
+        i += units - 1;
+    }
+    if (!any)
+        return std::nullopt;
     return out;
 }
 
@@ -77,13 +211,21 @@ bool in_double_quotes(QStringView field)
 QString answer_problem(const LineReport &r)
 {
     const QStringView answer = trim_white_space(r.columns[5]);
-    const QString shown = quoted(answer);
+    const QString shown = quoted(answer, Spaces::Named);
     if (r.outcome == LineReport::Outcome::AnswerOutOfRange)
         return "the answer " + shown + " is not an option number: the options are numbered 1 to 4"
                + (r.answer == 0 ? u", so the first option is 1"_s : QString());
     if (answer.isEmpty())
         return r.columns[5].isEmpty() ? u"the answer column, the sixth, is empty"_s
                                       : u"the answer column, the sixth, holds only spaces"_s;
+    // A paste from a web page can bring a character that cannot be seen.
+    if (const std::optional<QString> visible = without_named(answer)) {
+        if (const std::optional<int> number = parse_option_number(*visible))
+            return "the answer " + shown
+                   + " holds a character that cannot be seen, which Velnor reads as part of it: "
+                     "write just "
+                   + QString::number(*number);
+    }
     if (in_double_quotes(answer)) {
         if (const std::optional<int> inner = parse_option_number(answer.sliced(1).chopped(1)))
             return "the answer " + shown
@@ -207,32 +349,32 @@ void say(CheckReport &report, const MessageSink &sink, QString message)
         report.messages << std::move(message);
 }
 
+// What the loader makes of a file, found by a first reading of it, so that
+// the messages of the second are true of the whole file from its first line.
+class Verdict {
+public:
+    QByteArray head; // the first bytes, for telling what kind of file it is
+    bool utf8 = true;
+    qsizetype questions = 0;
+};
+
 class Checker : public LineObserver {
 public:
-    explicit Checker(const QString &name, const MessageSink &sink, bool recognise_kind)
+    explicit Checker(const QString &name, const MessageSink &sink, const Verdict &verdict)
         : name(name),
           sink(sink),
-          recognise_kind(recognise_kind)
+          verdict(verdict)
     {
     }
 
     void take(const LineReport &r) override
     {
         using Outcome = LineReport::Outcome;
-        // The reader's first piece holds the first bytes whole, so they are
-        // known by the first line.
-        if (!kind_known) {
-            kind_known = true;
-            if (recognise_kind)
-                kind = recognise(parser->head());
-        }
-        // The lines of a file that is not text say nothing worth reading. If
-        // rows load from it all the same, it is read again as a question file.
-        if (kind)
-            return;
+        // Notes are about rows that load: a file that is not UTF-8 has none.
+        const bool notes = verdict.utf8;
         switch (r.outcome) {
         case Outcome::Header:
-            if (r.header_is_a_row)
+            if (notes && r.header_is_a_row)
                 say(at(r.line)
                     + "note: Velnor always skips the first line as the header, and this one "
                       "looks like a question: "
@@ -242,7 +384,7 @@ public:
             break;
         case Outcome::Accepted:
             ++rows;
-            for (int i = 0; i < 5; ++i) {
+            for (int i = 0; i < 5 && notes; ++i) {
                 if (in_double_quotes(r.columns[i])) {
                     // The first is shown where it stands; how many there are
                     // is only known at the end.
@@ -288,7 +430,10 @@ public:
             "as UTF-8 text"_s;
         if (r.bad_byte < 0)
             return at(r.line) + "this line is not valid UTF-8" + meaning;
-        const QByteArrayView before = r.bytes.first(r.bad_byte);
+        QByteArrayView before = r.bytes.first(r.bad_byte);
+        // Editors do not show the byte-order mark, nor count it as a column.
+        if (r.line == 1 && before.startsWith("\xEF\xBB\xBF"))
+            before = before.sliced(3);
         // What comes before is well-formed, so its characters are its bytes
         // that are not continuation bytes.
         const qsizetype column = 1 + std::count_if(before.begin(), before.end(), [](char b) {
@@ -306,11 +451,9 @@ public:
 
     QString name;
     const MessageSink &sink;
-    const bool recognise_kind;
+    const Verdict &verdict;
     const QuestionParser *parser = nullptr;
     CheckReport report;
-    bool kind_known = false;
-    std::optional<Kind> kind;
     qsizetype rows = 0; // lines after the header that are not blank
     qsizetype bad_line = 0;
     qsizetype quoted_rows = 0;
@@ -321,11 +464,6 @@ CheckReport conclude(Checker &checker, qsizetype questions)
 {
     CheckReport &report = checker.report;
     report.questions = questions;
-    if (checker.kind) {
-        checker.say(checker.at(1) + checker.kind->message);
-        report.summary = built_in + checker.kind->reason;
-        return std::move(report);
-    }
     if (checker.quoted_rows > 1 && questions > 0)
         checker.say(checker.name + ": note: "
                     + counted(checker.quoted_rows, u"row that loads has", u"rows that load have")
@@ -336,7 +474,7 @@ CheckReport conclude(Checker &checker, qsizetype questions)
     else if (checker.bad_line > 0)
         report.summary = built_in + "the file is not UTF-8 text (line "
                          + QString::number(checker.bad_line) + ").";
-    else if (checker.parser->head().isEmpty())
+    else if (checker.verdict.head.isEmpty())
         report.summary = built_in + "the file is empty.";
     else if (checker.rows == 0)
         report.summary = built_in + "the file has no rows after its header line.";
@@ -391,78 +529,121 @@ CheckReport reading_problem(const MessageSink &sink, const QString &name,
     return {};
 }
 
-// The bytes that `read` feeds to a parser, checked line by line as they come.
-// A file that starts as a PDF, a ZIP archive and the like is named as such
-// only when nothing loads from it; when rows do load, it is read once more,
-// as the question file it then is, so that its messages come in line order
-// without being held back.
-CheckReport check_reading(const QString &name, const MessageSink &sink,
-                          const std::function<FileReading(QuestionParser &)> &read)
+// The bytes that `read` feeds to a parser, read twice: first as the loader
+// reads them, for its verdict alone, then line by line with the messages
+// made as they come, in line order and without being held back. A file that
+// starts as a PDF, a ZIP archive and the like is named as such when nothing
+// loads from it, and its lines go unreported; when rows do load, it is the
+// question file it then is.
+CheckReport check_reading(
+    const QString &name, const MessageSink &sink,
+    const std::function<FileReading(const std::function<bool(QByteArrayView)> &take)> &read)
 {
     using Status = FileReading::Status;
-    for (const bool recognise_kind : {true, false}) {
-        Checker checker(name, sink, recognise_kind);
-        QuestionParser parser(&checker, QuestionParser::Keep::CountOnly);
-        checker.parser = &parser;
-        const FileReading reading = read(parser);
+    Verdict verdict;
+    {
+        QuestionParser parser(nullptr, QuestionParser::Keep::CountOnly);
+        const FileReading reading = read([&](QByteArrayView bytes) {
+            if (verdict.head.size() < QuestionParser::head_size)
+                verdict.head.append(bytes.first(
+                    std::min(bytes.size(), QuestionParser::head_size - verdict.head.size())));
+            return parser.feed(bytes);
+        });
         if (reading.status != Status::Read && reading.status != Status::NotUtf8)
             return reading_problem(sink, name, reading);
-        // The last line, if it has no line end, is only taken here.
         parser.finish();
-        if (!checker.kind || parser.accepted_rows() == 0)
-            return conclude(checker, parser.accepted_rows());
+        verdict.utf8 = reading.status == Status::Read;
+        verdict.questions = parser.accepted_rows();
     }
-    return {};
+    if (verdict.questions == 0) {
+        if (const std::optional<Kind> kind = recognise(verdict.head)) {
+            CheckReport report;
+            say(report, sink, name + u":1: "_s + kind->message);
+            report.summary = built_in + kind->reason;
+            return report;
+        }
+    }
+
+    Checker checker(name, sink, verdict);
+    QuestionParser parser(&checker, QuestionParser::Keep::CountOnly);
+    checker.parser = &parser;
+    const FileReading reading =
+        read([&parser](QByteArrayView bytes) { return parser.feed(bytes); });
+    if (reading.status != Status::Read && reading.status != Status::NotUtf8)
+        return reading_problem(sink, name, reading);
+    // The last line, if it has no line end, is only taken here.
+    parser.finish();
+    return conclude(checker, parser.accepted_rows());
 }
 
 } // namespace
 
+QString display_path(QByteArrayView path)
+{
+    QString out;
+    for (;;) {
+        const qsizetype bad = first_ill_formed(path);
+        if (bad < 0)
+            return out + QString::fromUtf8(path);
+        out += QString::fromUtf8(path.first(bad)) + u"\\x"_s
+               + QString::number(static_cast<unsigned char>(path[bad]), 16)
+                     .toUpper()
+                     .rightJustified(2, u'0');
+        path = path.sliced(bad + 1);
+    }
+}
+
 CheckReport check_question_bytes(const QString &name, QByteArrayView bytes, const MessageSink &sink)
 {
-    return check_reading(name, sink, [bytes](QuestionParser &parser) {
-        parser.feed(bytes);
-        return FileReading{};
+    return check_reading(name, sink, [bytes](const std::function<bool(QByteArrayView)> &take) {
+        return FileReading{take(bytes) ? FileReading::Status::Read : FileReading::Status::NotUtf8};
     });
 }
 
-CheckReport check_question_file(const QString &name, const QString &path, const MessageSink &sink)
+CheckReport check_question_file(const QString &name, const QByteArray &path,
+                                const MessageSink &sink)
 {
-    return check_reading(
-        name, sink, [&path](QuestionParser &parser) { return read_question_file(path, parser); });
+    return check_reading(name, sink, [&path](const std::function<bool(QByteArrayView)> &take) {
+        return read_question_file(path, take);
+    });
 }
 
 CheckReport check_default_question_file(const MessageSink &sink)
 {
-    const QString folder = data_folder();
+    const QByteArray folder = data_folder();
     if (folder.isEmpty())
         return file_problem(sink, u"velnor-check"_s,
                             u"cannot find the home folder: HOME is not set, and the user "
                             "database gives none"_s,
                             u"Velnor cannot find the home folder."_s);
-    const QString file = folder + u"/questions.tsv"_s;
+    const QByteArray file = folder + "/questions.tsv";
     // The nearest part of the folder's path that is there, a link included.
-    QString there = folder;
-    for (QFileInfo info(there); !info.exists() && !info.isSymLink(); info.setFile(there)) {
-        const QString parent = info.path();
-        if (parent == there)
+    QByteArray there = folder;
+    struct stat info;
+    while (::lstat(there.constData(), &info) != 0) {
+        const qsizetype slash = there.lastIndexOf('/');
+        if (slash < 0) {
+            there = ".";
             break;
-        there = parent;
+        }
+        there = slash == 0 ? QByteArray("/") : there.first(slash);
     }
-    const QFileInfo info(there);
-    if (there == folder && info.isDir())
-        return check_question_file(file, file, sink);
-    if (!info.isDir())
-        return file_problem(sink, there,
-                            "this is not a folder, so Velnor cannot make its data folder " + folder,
+    const bool is_folder = ::stat(there.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (there == folder && is_folder)
+        return check_question_file(display_path(file), file, sink);
+    if (!is_folder)
+        return file_problem(sink, display_path(there),
+                            "this is not a folder, so Velnor cannot make its data folder "
+                                + display_path(folder),
                             u"Velnor cannot make its data folder."_s);
-    if (!info.isWritable())
-        return file_problem(sink, folder,
-                            "this folder does not exist, and Velnor cannot create it: " + there
-                                + " is not writable",
+    if (::access(there.constData(), W_OK) != 0)
+        return file_problem(sink, display_path(folder),
+                            "this folder does not exist, and Velnor cannot create it: "
+                                + display_path(there) + " is not writable",
                             u"Velnor cannot make its data folder."_s);
-    return file_problem(sink, folder,
+    return file_problem(sink, display_path(folder),
                         "this folder does not exist yet; Velnor creates it when it starts, and "
                         "reads its questions from "
-                            + file,
+                            + display_path(file),
                         u"there is no question file yet."_s);
 }

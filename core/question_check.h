@@ -8,6 +8,7 @@
 // of questions Velnor would load from it. Nothing here writes or creates
 // anything.
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -31,12 +32,17 @@ public:
 // is neither held in memory nor waited for.
 using MessageSink = std::function<void(const QString &message)>;
 
+// A path as messages name it: its UTF-8 read as such, and every byte that is
+// not part of well-formed UTF-8 written as \xHH, so that a name in a legacy
+// code page is shown byte for byte instead of as U+FFFD.
+QString display_path(QByteArrayView path);
+
 // The bytes of a question file, named `name` in the messages.
 CheckReport check_question_bytes(const QString &name, QByteArrayView bytes,
                                  const MessageSink &sink = {});
 
 // The file at `path`, read as the loader reads it.
-CheckReport check_question_file(const QString &name, const QString &path,
+CheckReport check_question_file(const QString &name, const QByteArray &path,
                                 const MessageSink &sink = {});
 
 // The file Velnor would read, found by the same rules, without creating the

@@ -6,9 +6,6 @@
 #include "core/question_file_hooks.h"
 #include "core/quiz.h"
 
-#include <QDir>
-#include <QFile>
-
 #include <cerrno>
 #include <new>
 #include <vector>
@@ -26,15 +23,38 @@ namespace {
 
 constexpr qsizetype read_chunk_size = 1 << 20;
 
+bool is_folder(const QByteArray &path)
+{
+    struct stat info;
+    return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// `path` and the folders above it that are missing, as mkdir -p makes them.
+// A folder already there is enough, even where its parent is read-only.
+bool make_folders(const QByteArray &path)
+{
+    if (is_folder(path))
+        return true;
+    for (qsizetype slash = path.indexOf('/', 1);; slash = path.indexOf('/', slash + 1)) {
+        const QByteArray part = slash < 0 ? path : path.first(slash);
+        // Whatever mkdir says of a folder that is there (EEXIST, EROFS,
+        // EACCES), the folder is there.
+        if (::mkdir(part.constData(), 0777) != 0 && !is_folder(part))
+            return false;
+        if (slash < 0)
+            return true;
+    }
+}
+
 } // namespace
 
-QString home_directory()
+QByteArray home_directory()
 {
     // An empty HOME counts as unset: taken literally it would put the data
     // folder under whatever the working directory happens to be.
     const QByteArray home = qgetenv("HOME");
     if (!home.isEmpty())
-        return QFile::decodeName(home);
+        return home;
 
     long size_hint = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size_hint > 0 ? size_t(size_hint) : 16384);
@@ -46,29 +66,29 @@ QString home_directory()
         buffer.resize(buffer.size() * 2);
     if (error != 0 || !result || !result->pw_dir || !*result->pw_dir)
         return {};
-    return QFile::decodeName(result->pw_dir);
+    return QByteArray(result->pw_dir);
 }
 
-QString data_folder()
+QByteArray data_folder()
 {
-    const QString home = home_directory();
+    const QByteArray home = home_directory();
     if (home.isEmpty())
         return {};
-    return home + QStringLiteral("/Documents/Velnor");
+    return home + "/Documents/Velnor";
 }
 
-QString questions_file()
+QByteArray questions_file()
 {
-    const QString folder = data_folder();
-    if (folder.isEmpty() || !QDir().mkpath(folder))
+    const QByteArray folder = data_folder();
+    if (folder.isEmpty() || !make_folders(folder))
         return {};
-    return folder + QStringLiteral("/questions.tsv");
+    return folder + "/questions.tsv";
 }
 
 QList<Question> load_questions_from_file()
 {
     try {
-        const QString path = questions_file();
+        const QByteArray path = questions_file();
         if (path.isEmpty())
             return default_questions();
         QuestionParser parser;
@@ -83,15 +103,20 @@ QList<Question> load_questions_from_file()
     }
 }
 
-FileReading read_question_file(const QString &path, QuestionParser &parser)
+FileReading read_question_file(const QByteArray &path, QuestionParser &parser)
+{
+    return read_question_file(path, [&parser](QByteArrayView bytes) { return parser.feed(bytes); });
+}
+
+FileReading read_question_file(const QByteArray &path,
+                               const std::function<bool(QByteArrayView)> &take)
 {
     using Status = FileReading::Status;
     QByteArray chunk(read_chunk_size, Qt::Uninitialized);
-    const QByteArray native = QFile::encodeName(path);
     // Only a regular file is read: a FIFO would block start-up, and a device
     // such as /dev/zero would never end.
     struct stat info;
-    if (::stat(native.constData(), &info) != 0)
+    if (::stat(path.constData(), &info) != 0)
         return {Status::Missing, errno};
     if (S_ISDIR(info.st_mode))
         return {Status::Folder};
@@ -103,7 +128,7 @@ FileReading read_question_file(const QString &path, QuestionParser &parser)
     // O_NONBLOCK keeps a FIFO swapped in after the test from blocking the open.
     int fd;
     do
-        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return {Status::CannotOpen, errno};
@@ -131,7 +156,7 @@ FileReading read_question_file(const QString &path, QuestionParser &parser)
             return {Status::CannotRead, errno};
         if (got == 0)
             break;
-        if (!parser.feed(QByteArrayView(chunk.constData(), got)))
+        if (!take(QByteArrayView(chunk.constData(), got)))
             return {Status::NotUtf8};
     }
     closer.fd = -1;

@@ -9,20 +9,26 @@
 #include "core/question.h"
 #include "core/question_parser.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
-#include <QString>
+
+#include <functional>
+
+// Paths are the bytes the system gives, whatever the locale makes of them: a
+// home folder whose name is not UTF-8 is still the home folder.
 
 // The user's home directory: HOME, or else the user database. An empty value
 // counts as unset. Empty when neither gives one.
-QString home_directory();
+QByteArray home_directory();
 
 // <home>/Documents/Velnor, whether or not it exists; creates nothing. Empty
 // when the home directory is unknown.
-QString data_folder();
+QByteArray data_folder();
 
 // <home>/Documents/Velnor/questions.tsv, after making sure the folder exists.
 // Empty when the home directory is unknown or the folder cannot be made.
-QString questions_file();
+QByteArray questions_file();
 
 // The accepted rows of the question file in file order, or
 // default_questions() when there are none or anything goes wrong. Never empty.
@@ -44,5 +50,10 @@ public:
     int error = 0; // errno, for Missing, CannotOpen and CannotRead
 };
 
+// Feeds the file at `path` to `take` piece by piece, as the loader reads it,
+// until `take` returns false, which counts as NotUtf8.
+FileReading read_question_file(const QByteArray &path,
+                               const std::function<bool(QByteArrayView)> &take);
+
 // Feeds the file at `path` to `parser`, as the loader reads it.
-FileReading read_question_file(const QString &path, QuestionParser &parser);
+FileReading read_question_file(const QByteArray &path, QuestionParser &parser);

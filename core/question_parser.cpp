@@ -38,8 +38,8 @@ int split_columns(QStringView row, std::array<QStringView, 6> &columns)
     return 6;
 }
 
-// Where the first ill-formed UTF-8 sequence in `bytes` starts, after the
-// table of well-formed byte sequences in the Unicode standard; -1 if none.
+} // namespace
+
 qsizetype first_ill_formed(QByteArrayView bytes)
 {
     const auto *s = reinterpret_cast<const unsigned char *>(bytes.data());
@@ -74,8 +74,6 @@ qsizetype first_ill_formed(QByteArrayView bytes)
     }
     return -1;
 }
-
-} // namespace
 
 QStringView trim_white_space(QStringView field)
 {

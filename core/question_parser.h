@@ -36,6 +36,10 @@ std::optional<int> read_whole_number(QStringView field);
 // whole number or lies outside that range.
 std::optional<int> parse_option_number(QStringView field);
 
+// Where the first ill-formed UTF-8 sequence in `bytes` starts, by the table of
+// well-formed byte sequences in the Unicode standard; -1 if there is none.
+qsizetype first_ill_formed(QByteArrayView bytes);
+
 // What became of one line of a question file.
 class LineReport {
 public:

@@ -14,8 +14,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QList<Question> questions = load_questions_from_file();
-    std::printf("home=%s\nfile=%s\ncount=%lld\n", qPrintable(home_directory()),
-                qPrintable(questions_file()), static_cast<long long>(questions.size()));
+    std::printf("home=%s\nfile=%s\ncount=%lld\n", home_directory().constData(),
+                questions_file().constData(), static_cast<long long>(questions.size()));
     for (const Question &q : questions)
         std::printf("question=%s\n", qPrintable(q.text));
     return 0;

@@ -23,6 +23,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,6 +109,10 @@ private Q_SLOTS:
     void file_problems();
     void command_line_data();
     void command_line();
+    void names_not_utf8_data();
+    void names_not_utf8();
+    void write_errors_data();
+    void write_errors();
     void memory_runs_out();
 };
 
@@ -185,11 +194,24 @@ void TestCheck::messages_data()
         << QStringList{skipped(2, "   ", too_few.arg("1 column")),
                        skipped(3, QString(40, u'x') + u'\u2026', too_few.arg("2 columns")),
                        "1 question will load."};
-    QTest::newRow("cut before a character outside the BMP, NUL shown")
+    QTest::newRow("cut before a character outside the BMP, NUL named")
         << header + QByteArray(1, '\0') + QByteArray(38, 'x') + "\xF0\x9F\x98\x80\ty\n"
-        << QStringList{
-               skipped(2, u"\uFFFD"_s + QString(38, u'x') + u'\u2026', too_few.arg("2 columns")),
-               built_in + "its only row cannot be used."};
+        << QStringList{skipped(2, u"\u2039U+0000 NULL\u203A"_s + QString(38, u'x') + u'\u2026',
+                               too_few.arg("2 columns")),
+                       built_in + "its only row cannot be used."};
+    // A no-break space shows as the space it is, and a joiner holds an emoji
+    // together; the rest cannot be seen.
+    QTest::newRow("characters that cannot be seen, named")
+        << header
+               + "Q\xE2\x80\x8B\xC2\xA0?\xE2\x81\xA0\xE3\x80\x80\x7F\t"
+                 "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB\xE2\x80\x8D\n"
+        << QStringList{skipped(2,
+                               u"Q\u2039U+200B ZERO WIDTH SPACE\u203A\u00A0?\u2039U+2060 WORD "
+                               "JOINER\u203A\u2039U+3000 IDEOGRAPHIC SPACE\u203A\u2039U+007F "
+                               "DELETE\u203A\u2192\U0001F469\u200D\U0001F4BB\u2039U+200D ZERO "
+                               "WIDTH JOINER\u203A"_s,
+                               too_few.arg("2 columns")),
+                       built_in + "its only row cannot be used."};
 
     const struct {
         const char *name;
@@ -226,20 +248,42 @@ void TestCheck::messages_data()
         {"answer -2", "-2",
          u"the answer \u201C-2\u201D is not an option number: the options are numbered 1 to 4"_s},
         {"answer a word", "two", u"the answer \u201Ctwo\u201D is not a whole number from 1 to 4"_s},
+        {"answer followed by a zero width space", "2\xE2\x80\x8B",
+         u"the answer \u201C2\u2039U+200B ZERO WIDTH SPACE\u203A\u201D holds a character that "
+         "cannot be seen, which Velnor reads as part of it: write just 2"_s},
+        {"answer after U+FEFF",
+         "\xEF\xBB\xBF"
+         "3",
+         u"the answer \u201C\u2039U+FEFF ZERO WIDTH NO-BREAK SPACE\u203A3\u201D holds a "
+         "character that cannot be seen, which Velnor reads as part of it: write just 3"_s},
+        {"answer with a no-break space inside",
+         "1\xC2\xA0"
+         "2",
+         u"the answer \u201C1\u2039U+00A0 NO-BREAK SPACE\u203A2\u201D is not a whole number "
+         "from 1 to 4"_s},
+        {"answer a zero width space alone", "\xE2\x80\x8B",
+         u"the answer \u201C\u2039U+200B ZERO WIDTH SPACE\u203A\u201D is not a whole number "
+         "from 1 to 4"_s},
         {"answer a letter between information separators",
          "\x1F"
          "B\x1C",
          u"the answer \u201CB\u201D is a letter: write the number of the right option instead, 2 "
          "if \u201CB\u201D means the second option"_s},
     };
+    const QString named_1c = u"\u2039U+001C INFORMATION SEPARATOR FOUR\u203A"_s;
+    const QString named_1f = u"\u2039U+001F INFORMATION SEPARATOR ONE\u203A"_s;
+    const QString named_200b = u"\u2039U+200B ZERO WIDTH SPACE\u203A"_s;
+    const QString named_feff = u"\u2039U+FEFF ZERO WIDTH NO-BREAK SPACE\u203A"_s;
     for (const auto &a : answers) {
         const QByteArray row = "Q\tRome\tParis\tOslo\tBern\t" + a.answer;
         QTest::newRow(a.name) << header + row + "\n"
                               << QStringList{skipped(2,
                                                      QString::fromUtf8(row)
                                                          .replace(u'\t', u'\u2192')
-                                                         .replace(u'\x1C', u'\uFFFD')
-                                                         .replace(u'\x1F', u'\uFFFD'),
+                                                         .replace(u'\x1C', named_1c)
+                                                         .replace(u'\x1F', named_1f)
+                                                         .replace(u'\u200B', named_200b)
+                                                         .replace(u'\uFEFF', named_feff),
                                                      ": " + a.why),
                                              built_in + "its only row cannot be used."};
     }
@@ -289,6 +333,28 @@ void TestCheck::messages_data()
                        "\u201C\u00E0\u201D)"_s
                            + not_utf8,
                        built_in + "the file is not UTF-8 text (line 2)."};
+    // An editor neither shows the mark nor counts it as a column.
+    QTest::newRow("bad byte after a byte-order mark")
+        << QByteArray("\xEF\xBB\xBFh\x92\n") + q1
+        << QStringList{u"q.tsv:1:2: byte 0x92 is not valid UTF-8 (in Windows-1252 it is "
+                       "\u201C\u2019\u201D)"_s
+                           + not_utf8,
+                       built_in + "the file is not UTF-8 text (line 1)."};
+    QTest::newRow("bad byte, no byte-order mark")
+        << QByteArray("h\x92\n") + q1
+        << QStringList{u"q.tsv:1:2: byte 0x92 is not valid UTF-8 (in Windows-1252 it is "
+                       "\u201C\u2019\u201D)"_s
+                           + not_utf8,
+                       built_in + "the file is not UTF-8 text (line 1)."};
+    // Notes are about rows that load, and none does from a file with a bad
+    // byte further on.
+    QTest::newRow("no notes before a bad byte")
+        << q1 + "Q\t\"a\"\tb\tc\td\t1\n" + "Q\ta\n" + "x\x92\n"
+        << QStringList{skipped(3, u"Q\u2192a"_s, too_few.arg("2 columns")),
+                       u"q.tsv:4:2: byte 0x92 is not valid UTF-8 (in Windows-1252 it is "
+                       "\u201C\u2019\u201D)"_s
+                           + not_utf8,
+                       built_in + "the file is not UTF-8 text (line 4)."};
     QTest::newRow("byte undefined in Windows-1252, in the header")
         << QByteArray("h\x81\n") + q1
         << QStringList{"q.tsv:1:2: byte 0x81 is not valid UTF-8" + not_utf8,
@@ -363,8 +429,9 @@ void TestCheck::messages()
     QCOMPARE(file.write(bytes), bytes.size());
     file.close();
     QStringList streamed;
-    const CheckReport from_file = check_question_file(
-        u"q.tsv"_s, file.fileName(), [&](const QString &message) { streamed << message; });
+    const CheckReport from_file =
+        check_question_file(u"q.tsv"_s, QFile::encodeName(file.fileName()),
+                            [&](const QString &message) { streamed << message; });
     QCOMPARE(streamed + QStringList{from_file.summary}, expected);
     QCOMPARE(from_file.questions, report.questions);
 }
@@ -401,8 +468,7 @@ void TestCheck::fixtures_data()
         << quote_all + QStringList{built_in + "none of its 6 rows can be used."};
     QTest::newRow("LibreOffice, Windows-1252")
         << "libreoffice_windows_1252.tsv" << 1
-        << QStringList{quoting_note("libreoffice_windows_1252.tsv:3", html_field),
-                       u"libreoffice_windows_1252.tsv:4:10: byte 0xE9 is not valid UTF-8 (in "
+        << QStringList{u"libreoffice_windows_1252.tsv:4:10: byte 0xE9 is not valid UTF-8 (in "
                        "Windows-1252 it is \u201C\u00E9\u201D)"_s
                            + not_utf8,
                        built_in + "the file is not UTF-8 text (line 4)."};
@@ -457,8 +523,7 @@ void TestCheck::fixtures_data()
         << decimals + QStringList{built_in + "none of its 6 rows can be used."};
     QTest::newRow("one stray byte")
         << "stray_byte.tsv" << 1
-        << QStringList{quoting_note("stray_byte.tsv:3", html_field),
-                       u"stray_byte.tsv:5:33: byte 0x92 is not valid UTF-8 (in Windows-1252 it is "
+        << QStringList{u"stray_byte.tsv:5:33: byte 0x92 is not valid UTF-8 (in Windows-1252 it is "
                        "\u201C\u2019\u201D)"_s
                            + not_utf8,
                        built_in + "the file is not UTF-8 text (line 5)."};
@@ -581,7 +646,7 @@ void TestCheck::file_problems()
         file.close();
         QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
     }
-    const CheckReport report = check_question_file(u"F"_s, path);
+    const CheckReport report = check_question_file(u"F"_s, QFile::encodeName(path));
     QCOMPARE(report.messages + QStringList{report.summary}, expected);
     QCOMPARE(report.questions, 0);
 }
@@ -635,6 +700,131 @@ void TestCheck::command_line()
     QCOMPARE(run.err, err);
     QCOMPARE(run.out, out);
     QCOMPARE(run.status, status);
+}
+
+// Removes `path` and all below it by their bytes, which QDir cannot do for a
+// name that is not UTF-8.
+static void remove_tree(const QByteArray &path)
+{
+    if (DIR *dir = ::opendir(path.constData())) {
+        while (const dirent *entry = ::readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                remove_tree(path + '/' + entry->d_name);
+        ::closedir(dir);
+        ::rmdir(path.constData());
+    } else {
+        ::unlink(path.constData());
+    }
+}
+
+// A file or home folder named in a legacy code page: the bytes are what the
+// system knows them by, so they are what velnor-check opens. QProcess takes
+// its arguments as text, so the shell makes the bytes.
+void TestCheck::names_not_utf8_data()
+{
+    QTest::addColumn<bool>("as_home");
+    QTest::addColumn<QStringList>("expected"); // DIR stands for the temporary folder
+
+    const QString skipped = u"2: skipped \u201CQ\u2192a\u201D: it has only 2 columns, and a "
+                            "question needs 6: the question, four options and the number of "
+                            "the right one"_s;
+    QTest::newRow("file name") << false
+                               << QStringList{"caf\\xE9.tsv:" + skipped, "1 question will load."};
+    QTest::newRow("home folder") << true
+                                 << QStringList{"DIR/jos\\xE9/Documents/Velnor/questions.tsv:"
+                                                    + skipped,
+                                                "1 question will load."};
+}
+
+void TestCheck::names_not_utf8()
+{
+    QFETCH(bool, as_home);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray root = QFile::encodeName(dir.path());
+    struct Cleanup {
+        QByteArray root;
+        ~Cleanup() { remove_tree(root); }
+    } cleanup{root};
+    QByteArray file = root + "/caf\xE9.tsv";
+    if (as_home) {
+        QByteArray folder = root;
+        for (const char *part : {"/jos\xE9", "/Documents", "/Velnor"})
+            QCOMPARE(::mkdir((folder += part).constData(), 0700), 0);
+        file = folder + "/questions.tsv";
+    }
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    QVERIFY(fd >= 0);
+    const QByteArray bytes = header + "Q\ta\n" + "Q\ta\tb\tc\td\t1\n";
+    QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(fd);
+
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "C.UTF-8");
+    process.setProcessEnvironment(environment);
+    const QString script = as_home ? u"HOME=\"$PWD/$(printf 'jos\\351')\" exec \"$0\""_s
+                                   : u"exec \"$0\" \"$(printf 'caf\\351.tsv')\""_s;
+    process.start("/bin/sh", {"-c", script, QStringLiteral(VELNOR_CHECK)});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QString());
+    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).replace(dir.path(), "DIR"),
+             expected.join(u'\n') + u'\n');
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+}
+
+// A report that cannot be written is a failure, told as GNU tools tell it:
+// a full disk, and a reader that has gone away while SIGPIPE is ignored.
+void TestCheck::write_errors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("closed_pipe");
+    QTest::addColumn<QString>("err");
+
+    const QString full = u"velnor-check: write error: No space left on device\n"_s;
+    const QString pipe = u"velnor-check: write error: Broken pipe\n"_s;
+    const QStringList example{"../../examples/questions.tsv"};
+    QTest::newRow("a file that loads, full disk") << example << false << full;
+    QTest::newRow("a file with messages, full disk")
+        << QStringList{"libreoffice_comma.csv"} << false << full;
+    QTest::newRow("--help, full disk") << QStringList{"--help"} << false << full;
+    QTest::newRow("a file that loads, closed pipe") << example << true << pipe;
+    QTest::newRow("a file with messages, closed pipe")
+        << QStringList{"libreoffice_comma.csv"} << true << pipe;
+}
+
+void TestCheck::write_errors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, closed_pipe);
+    QFETCH(QString, err);
+    int ends[2];
+    QCOMPARE(::pipe2(ends, O_CLOEXEC), 0);
+    ::close(ends[0]);
+    const int writer = ends[1];
+    QProcess process;
+    process.setWorkingDirectory(QStringLiteral(VELNOR_FIXTURES));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "C");
+    process.setProcessEnvironment(environment);
+    if (closed_pipe) {
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setChildProcessModifier([writer] {
+            ::signal(SIGPIPE, SIG_IGN);
+            ::dup2(writer, STDOUT_FILENO);
+        });
+    } else {
+        process.setStandardOutputFile(u"/dev/full"_s);
+    }
+    process.start(QStringLiteral(VELNOR_CHECK), arguments);
+    QVERIFY(process.waitForFinished(60000));
+    ::close(writer);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), err);
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
 }
 
 // Under a limit on its address space that leaves room for a small file but

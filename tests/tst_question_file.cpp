@@ -18,9 +18,12 @@
 #include "question_rows.h"
 #include "scratch_home.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/inotify.h>
@@ -64,6 +67,9 @@ private Q_SLOTS:
     void home_from_user_database();
     void huge_inputs_data();
     void huge_inputs();
+    void home_not_utf8();
+    void closed_on_every_path_data();
+    void closed_on_every_path();
     void without_permission_data();
     void without_permission();
     void memory_runs_out();
@@ -170,7 +176,7 @@ void TestQuestionFile::file_system()
     }
 
     const QString expected_path = folder_expected ? path() : QString();
-    QCOMPARE(questions_file(), expected_path);
+    QCOMPARE(questions_file(), QFile::encodeName(expected_path));
     const QStringList loaded = rows(load_silently());
     QCOMPARE(loaded,
              from_file ? QStringList{"From the file|a|b|c|d|1"} : rows(default_questions()));
@@ -181,11 +187,11 @@ void TestQuestionFile::folder_with_missing_parents()
 {
     const QString deep = home->path() + "/not/yet/there";
     qputenv("HOME", QFile::encodeName(deep));
-    QCOMPARE(questions_file(), deep + "/Documents/Velnor/questions.tsv");
+    QCOMPARE(questions_file(), QFile::encodeName(deep + "/Documents/Velnor/questions.tsv"));
     QVERIFY(QFileInfo(deep + "/Documents/Velnor").isDir());
     QVERIFY(!QFileInfo::exists(deep + "/Documents/Velnor/questions.tsv"));
     // A second start finds the folder there and is content with it.
-    QCOMPARE(questions_file(), deep + "/Documents/Velnor/questions.tsv");
+    QCOMPARE(questions_file(), QFile::encodeName(deep + "/Documents/Velnor/questions.tsv"));
     QCOMPARE(rows(load_silently()), rows(default_questions()));
 }
 
@@ -321,7 +327,7 @@ void TestQuestionFile::home_from_user_database()
         qputenv("HOME", "");
     const passwd *entry = getpwuid(getuid());
     QVERIFY(entry && entry->pw_dir);
-    QCOMPARE(home_directory(), QFile::decodeName(entry->pw_dir));
+    QCOMPARE(home_directory(), QByteArray(entry->pw_dir));
     // questions_file() is left alone here: it would create the folder in the
     // real home. The unprivileged cases below run the loader itself.
 }
@@ -345,6 +351,123 @@ void TestQuestionFile::huge_inputs()
         QCOMPARE(out.write(line), line.size());
     out.close();
     QCOMPARE(rows(load_silently()), rows(default_questions()));
+}
+
+// The names in `folder` as the bytes they are stored in.
+static QByteArrayList entries(const QByteArray &folder)
+{
+    QByteArrayList out;
+    if (DIR *dir = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, ".."))
+                out << entry->d_name;
+        ::closedir(dir);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Removes `path` and all below it by their bytes, which QDir cannot do for a
+// name that is not UTF-8.
+static void remove_tree(const QByteArray &path)
+{
+    if (DIR *dir = ::opendir(path.constData())) {
+        while (const dirent *entry = ::readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                remove_tree(path + '/' + entry->d_name);
+        ::closedir(dir);
+        ::rmdir(path.constData());
+    } else {
+        ::unlink(path.constData());
+    }
+}
+
+// A home folder named in a legacy code page is still the home folder: its
+// question file loads, and no second tree appears under a re-encoded name.
+void TestQuestionFile::home_not_utf8()
+{
+    const QByteArray root = QFile::encodeName(home->path());
+    const QByteArray user_home = root + "/jos\xE9";
+    struct Cleanup {
+        QByteArray user_home;
+        ~Cleanup() { remove_tree(user_home); }
+    } cleanup{user_home};
+    qputenv("HOME", user_home);
+    QByteArray folder = user_home;
+    for (const char *part : {"", "/Documents", "/Velnor"})
+        QCOMPARE(::mkdir((folder += part).constData(), 0700), 0);
+    const QByteArray file = folder + "/questions.tsv";
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    QVERIFY(fd >= 0);
+    const QByteArray bytes = header + "From the file\ta\tb\tc\td\t2\n";
+    QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(fd);
+
+    QCOMPARE(home_directory(), user_home);
+    QCOMPARE(questions_file(), file);
+    QCOMPARE(rows(load_silently()), QStringList{"From the file|a|b|c|d|1"});
+    QCOMPARE(entries(root), QByteArrayList{"jos\xE9"});
+    QCOMPARE(entries(folder), QByteArrayList{"questions.tsv"});
+
+    // Without the folders, they are made where HOME says.
+    QCOMPARE(::unlink(file.constData()), 0);
+    QCOMPARE(::rmdir(folder.constData()), 0);
+    QCOMPARE(::rmdir((user_home + "/Documents").constData()), 0);
+    QCOMPARE(rows(load_silently()), rows(default_questions()));
+    QCOMPARE(entries(root), QByteArrayList{"jos\xE9"});
+    QCOMPARE(entries(user_home + "/Documents"), QByteArrayList{"Velnor"});
+}
+
+// How many descriptors the test process has open.
+static int open_descriptors()
+{
+    return int(QDir(u"/proc/self/fd"_s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+}
+
+// The file is closed however the reading ends. The folder and the FIFO are
+// swapped in after the existence test, so that the open succeeds and the
+// kind of file is found only then.
+void TestQuestionFile::closed_on_every_path_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<FileReading::Status>("status");
+    QTest::newRow("a file that loads") << "valid" << FileReading::Status::Read;
+    QTest::newRow("not UTF-8") << "not utf-8" << FileReading::Status::NotUtf8;
+    QTest::newRow("read error") << "read error" << FileReading::Status::CannotRead;
+    QTest::newRow("a folder found after the open") << "folder" << FileReading::Status::Folder;
+    QTest::newRow("a FIFO found after the open") << "fifo" << FileReading::Status::NotARegularFile;
+}
+
+void TestQuestionFile::closed_on_every_path()
+{
+    QFETCH(QString, setup);
+    QFETCH(FileReading::Status, status);
+    QVERIFY(QDir().mkpath(folder()));
+    if (setup == "read error")
+        // A regular file to stat, whose read at offset 0 fails with EIO.
+        QVERIFY(QFile::link(u"/proc/self/mem"_s, path()));
+    else
+        write(path(), header + "Q\ta\tb\tc\td\t1\n" + (setup == "not utf-8" ? "\x92\n" : ""));
+
+    static QString swap_path, swap_to;
+    swap_path = path();
+    swap_to = setup;
+    velnor_hooks::after_existence_test = [] {
+        if (swap_to != "folder" && swap_to != "fifo")
+            return;
+        QFile::remove(swap_path);
+        if (swap_to == "folder")
+            QDir().mkdir(swap_path);
+        else
+            mkfifo(QFile::encodeName(swap_path).constData(), 0600);
+    };
+    const int before = open_descriptors();
+    QuestionParser parser;
+    const FileReading reading = read_question_file(QFile::encodeName(path()), parser);
+    const int after = open_descriptors();
+    velnor_hooks::after_existence_test = nullptr;
+    QCOMPARE(reading.status, status);
+    QCOMPARE(after, before);
 }
 
 // Every file and folder below `root` with its size and modification time.
@@ -389,6 +512,15 @@ void TestQuestionFile::without_permission()
                 << "--regid=nogroup"
                 << "--clear-groups"
                 << "--";
+        // Where root cannot become nobody (a container without the right to
+        // change its user), permissions cannot be tested. That is the only
+        // reason to skip: the probe itself must then run and succeed.
+        QProcess drop;
+        drop.start(command.first(), command.mid(1) + QStringList{"/bin/true"});
+        QVERIFY(drop.waitForFinished(60000));
+        if (drop.exitStatus() != QProcess::NormalExit || drop.exitCode() != 0)
+            QSKIP(qPrintable("running as root, and setpriv cannot become nobody here: "
+                             + QString::fromLocal8Bit(drop.readAllStandardError())));
     }
     command << LOADER_PROBE;
 
@@ -427,10 +559,9 @@ void TestQuestionFile::without_permission()
     const QStringList before = snapshot(root);
     probe.start(command.takeFirst(), command);
     QVERIFY(probe.waitForFinished(60000));
-    const QString err = QString::fromUtf8(probe.readAllStandardError());
-    if (probe.exitCode() != 0)
-        QSKIP(qPrintable("the probe could not run as an unprivileged user: " + err));
-    QCOMPARE(err, QString());
+    QCOMPARE(QString::fromUtf8(probe.readAllStandardError()), QString());
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(probe.exitCode(), 0);
 
     const QStringList out = QString::fromUtf8(probe.readAllStandardOutput()).split(u'\n');
     const QStringList expected =
