@@ -452,7 +452,6 @@ public:
     QString name;
     const MessageSink &sink;
     const Verdict &verdict;
-    const QuestionParser *parser = nullptr;
     CheckReport report;
     qsizetype rows = 0; // lines after the header that are not blank
     qsizetype bad_line = 0;
@@ -566,7 +565,6 @@ CheckReport check_reading(
 
     Checker checker(name, sink, verdict);
     QuestionParser parser(&checker, QuestionParser::Keep::CountOnly);
-    checker.parser = &parser;
     const FileReading reading =
         read([&parser](QByteArrayView bytes) { return parser.feed(bytes); });
     if (reading.status != Status::Read && reading.status != Status::NotUtf8)
