@@ -7,6 +7,7 @@
 #include "core/quiz.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <new>
 #include <vector>
 
@@ -23,27 +24,14 @@ namespace {
 
 constexpr qsizetype read_chunk_size = 1 << 20;
 
-bool is_folder(const QByteArray &path)
-{
-    struct stat info;
-    return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// `path` and the folders above it that are missing, as mkdir -p makes them.
-// A folder already there is enough, even where its parent is read-only.
+// The folder and those above it that are missing, as mkdir -p makes them; a
+// folder already there is enough, even where its parent is read-only. The
+// path stays the bytes it was given.
 bool make_folders(const QByteArray &path)
 {
-    if (is_folder(path))
-        return true;
-    for (qsizetype slash = path.indexOf('/', 1);; slash = path.indexOf('/', slash + 1)) {
-        const QByteArray part = slash < 0 ? path : path.first(slash);
-        // Whatever mkdir says of a folder that is there (EEXIST, EROFS,
-        // EACCES), the folder is there.
-        if (::mkdir(part.constData(), 0777) != 0 && !is_folder(part))
-            return false;
-        if (slash < 0)
-            return true;
-    }
+    std::error_code error;
+    std::filesystem::create_directories(std::string(path.constData(), size_t(path.size())), error);
+    return !error;
 }
 
 } // namespace
