@@ -23,8 +23,9 @@
 // the address given stands. Where none is given, libdbus looks for the user's
 // bus socket in the runtime folder and, failing that, launches a bus of its
 // own, which outlives the program and leaves ~/.dbus behind. So the bus is
-// settled here, as libdbus would find it: the socket, or no bus at all. The
-// arguments are as getenv() gives them, null where unset.
+// settled once, before Qt starts, as libdbus would find it: the socket, or no
+// bus at all; it then stays the same while StartEnvironment hides the runtime
+// folder. The arguments are as getenv() gives them, null where unset.
 QByteArray session_bus_address(const char *address, const char *runtime_dir);
 
 // Whether runtime_dir names a runtime folder as the user's session makes one:
@@ -62,7 +63,8 @@ public:
     QuietStart(const QuietStart &) = delete;
     QuietStart &operator=(const QuietStart &) = delete;
 
-    // Once QApplication is made: the environment is the caller's again.
+    // Once QApplication is made: XDG_RUNTIME_DIR and TMPDIR are the caller's
+    // again.
     void qt_started();
     // Once the window is shown: stderr is the caller's again.
     void window_shown();
