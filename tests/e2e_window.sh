@@ -5,10 +5,11 @@
 # would: the window maps at 720 x 420, the data folder appears and is the only
 # trace, nothing is printed, and closing the window ends the program with
 # status 0. The same with arguments, which Velnor takes none of, without
-# XDG_RUNTIME_DIR, and beside another user's bus socket. Without a session bus
-# it starts none: no ~/.dbus, no bus daemon left running. When no window can
-# be made, or the display goes away under it, it says why in one line and
-# exits with status 1.
+# XDG_RUNTIME_DIR or with one that names no folder, and beside another user's
+# bus socket or a link to the user's. Without a session bus (none given, or an
+# empty address) it starts none: no ~/.dbus, no bus daemon left running. When
+# no window can be made, or the display goes away under it, it says why in one
+# line and exits with status 1.
 set -euo pipefail
 
 velnor=$(realpath "$1")
@@ -85,9 +86,23 @@ opens_and_closes "without XDG_RUNTIME_DIR" env -u XDG_RUNTIME_DIR TMPDIR="$work/
 made=$(ls -A "$work/tmp")
 [ -z "$made" ] || fail "without XDG_RUNTIME_DIR, Velnor left in TMPDIR: $made"
 
-# A socket at $XDG_RUNTIME_DIR/bus that records each connection. Velnor
-# connects to it when it is the user's, and must not when another user owns it.
-python3 -c '
+# A runtime folder that is not there, named by an absolute or a relative path:
+# Qt would make it. The run starts in a folder of its own, so that a relative
+# one would be made there.
+mkdir "$work/cwd"
+for runtime_dir in "$work/cwd/no-such-run" no-such-run; do
+    opens_and_closes "with XDG_RUNTIME_DIR=$runtime_dir missing" \
+        env -C "$work/cwd" XDG_RUNTIME_DIR="$runtime_dir" TMPDIR="$work/tmp" "$velnor"
+    made=$(cd "$work" && find cwd tmp -mindepth 1 | tr '\n' ' ')
+    [ -z "$made" ] || fail "with XDG_RUNTIME_DIR=$runtime_dir missing, Velnor made: $made"
+done
+
+# An empty address is no address to libdbus, which would then launch a bus.
+opens_and_closes "with DBUS_SESSION_BUS_ADDRESS empty" env DBUS_SESSION_BUS_ADDRESS= "$velnor"
+
+# listens_at SOCKET RECORD: a socket that records each connection in RECORD.
+listens_at() {
+    python3 -c '
 import socket, sys
 server = socket.socket(socket.AF_UNIX)
 server.bind(sys.argv[1])
@@ -98,11 +113,29 @@ while True:
     with open(sys.argv[2], "a") as record:
         record.write("connected\n")
     connection.close()
-' "$XDG_RUNTIME_DIR/bus" "$work/connections" &
-pids+=($!)
-wait_for 10 test -e "$work/connections.ready" || fail "the bus socket's listener did not start"
+' "$1" "$2" &
+    pids+=($!)
+    wait_for 10 test -e "$2.ready" || fail "the listener at $1 did not start"
+}
+
+# libdbus takes no link at $XDG_RUNTIME_DIR/bus for the bus, even one to a
+# socket of the user's, and would launch a bus of its own.
+mkdir "$work/elsewhere"
+listens_at "$work/elsewhere/bus" "$work/linked-connections"
+ln -s "$work/elsewhere/bus" "$XDG_RUNTIME_DIR/bus"
+opens_and_closes "with a link to the user's bus socket" "$velnor"
+[ ! -e "$work/linked-connections" ] || fail "Velnor connected through a link libdbus does not follow"
+rm "$XDG_RUNTIME_DIR/bus"
+
+# A socket at $XDG_RUNTIME_DIR/bus. Velnor connects to it when it is the
+# user's, an empty address given or none, and must not when another user owns it.
+listens_at "$XDG_RUNTIME_DIR/bus" "$work/connections"
 opens_and_closes "with the user's bus socket" "$velnor"
 [ -s "$work/connections" ] || fail "Velnor did not connect to the user's bus socket: the check below would prove nothing"
+rm "$work/connections"
+opens_and_closes "with the user's bus socket and an empty address" \
+    env DBUS_SESSION_BUS_ADDRESS= "$velnor"
+[ -s "$work/connections" ] || fail "with an empty address, Velnor did not connect to the user's bus socket"
 rm "$work/connections"
 chown nobody "$XDG_RUNTIME_DIR/bus"
 opens_and_closes "with another user's bus socket" "$velnor"

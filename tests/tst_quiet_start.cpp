@@ -1,0 +1,283 @@
+// SPDX-FileCopyrightText: 2026 The Velnor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "app/quiet_start.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+// What stands at a path in the fixture.
+enum class Entry { Nothing, Socket, LinkToSocket, File, Folder, OthersSocket };
+Q_DECLARE_METATYPE(Entry)
+
+namespace {
+
+// The user nobody, who owns what is another user's here.
+constexpr uid_t nobody = 65534;
+
+// Leaves a socket file at path, as a bus that has bound it does.
+bool make_socket(const QByteArray &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    qstrcpy(address.sun_path, path.constData());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound =
+        fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound;
+}
+
+bool make_entry(Entry entry, const QByteArray &path, const QByteArray &elsewhere)
+{
+    switch (entry) {
+    case Entry::Nothing:
+        return true;
+    case Entry::Socket:
+        return make_socket(path);
+    case Entry::LinkToSocket:
+        return make_socket(elsewhere) && ::symlink(elsewhere.constData(), path.constData()) == 0;
+    case Entry::File:
+        return QFile(QFile::decodeName(path)).open(QIODevice::WriteOnly);
+    case Entry::Folder:
+        return ::mkdir(path.constData(), 0700) == 0;
+    case Entry::OthersSocket:
+        return make_socket(path) && ::chown(path.constData(), nobody, nobody) == 0;
+    }
+    return false;
+}
+
+// An environment variable's value as the test shows it.
+QByteArray environment_variable(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value ? QByteArray(value) : QByteArray("(unset)");
+}
+
+void set_environment_variable(const char *name, const QByteArray &value)
+{
+    if (value == "(unset)")
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+
+// Everything under root, as relative paths with their modes.
+QStringList contents(const QString &root)
+{
+    QStringList found;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat info;
+        ::lstat(QFile::encodeName(path).constData(), &info);
+        found << QDir(root).relativeFilePath(path) + u' '
+                     + QString::number(info.st_mode & 07777, 8);
+    }
+    found.sort();
+    return found;
+}
+
+} // namespace
+
+class TestQuietStart : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void session_bus_address_data();
+    void session_bus_address();
+    void is_runtime_folder_data();
+    void is_runtime_folder();
+    void start_environment_data();
+    void start_environment();
+
+private:
+    std::optional<QTemporaryDir> dir;
+    QByteArray root;
+    QString saved_current;
+};
+
+void TestQuietStart::init()
+{
+    // A space and a tilde, which a bus address cannot hold as they are.
+    dir.emplace(QDir::tempPath() + QStringLiteral("/quiet start~XXXXXX"));
+    QVERIFY(dir->isValid());
+    root = QFile::encodeName(dir->path());
+    saved_current = QDir::currentPath();
+}
+
+void TestQuietStart::cleanup()
+{
+    QDir::setCurrent(saved_current);
+}
+
+void TestQuietStart::session_bus_address_data()
+{
+    QTest::addColumn<QByteArray>("address"); // null: unset
+    QTest::addColumn<bool>("runtime_dir_set");
+    QTest::addColumn<Entry>("bus");
+    QTest::addColumn<QByteArray>("expected"); // "socket": the one made at bus
+
+    const QByteArray unset;
+    const QByteArray empty("");
+    QTest::newRow("an address given stands")
+        << QByteArray("unix:path=/run/elsewhere") << true << Entry::Socket << QByteArray();
+    QTest::newRow("the user's socket") << unset << true << Entry::Socket << QByteArray("socket");
+    QTest::newRow("the user's socket, an empty address")
+        << empty << true << Entry::Socket << QByteArray("socket");
+    QTest::newRow("nothing at bus, an empty address")
+        << empty << true << Entry::Nothing << QByteArray("disabled:");
+    QTest::newRow("nothing at bus") << unset << true << Entry::Nothing << QByteArray("disabled:");
+    QTest::newRow("no runtime folder")
+        << unset << false << Entry::Socket << QByteArray("disabled:");
+    QTest::newRow("a link to the user's socket")
+        << unset << true << Entry::LinkToSocket << QByteArray("disabled:");
+    QTest::newRow("a file at bus") << unset << true << Entry::File << QByteArray("disabled:");
+    QTest::newRow("a folder at bus") << unset << true << Entry::Folder << QByteArray("disabled:");
+    QTest::newRow("another user's socket")
+        << unset << true << Entry::OthersSocket << QByteArray("disabled:");
+}
+
+void TestQuietStart::session_bus_address()
+{
+    QFETCH(QByteArray, address);
+    QFETCH(bool, runtime_dir_set);
+    QFETCH(Entry, bus);
+    QFETCH(QByteArray, expected);
+    if (bus == Entry::OthersSocket && ::geteuid() != 0)
+        QSKIP("giving a socket to another user needs root");
+
+    const QByteArray bus_path = root + "/bus";
+    QVERIFY(make_entry(bus, bus_path, root + "/elsewhere"));
+    if (expected == "socket")
+        expected = "unix:path=" + QByteArray(bus_path).replace(' ', "%20").replace('~', "%7E");
+    QCOMPARE(::session_bus_address(address.isNull() ? nullptr : address.constData(),
+                                   runtime_dir_set ? root.constData() : nullptr),
+             expected);
+}
+
+void TestQuietStart::is_runtime_folder_data()
+{
+    QTest::addColumn<QByteArray>("name"); // null: unset; else under the fixture
+    QTest::addColumn<Entry>("entry");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("absolute");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("the user's, 0700") << QByteArray("run") << Entry::Folder << 0700 << true << true;
+    QTest::newRow("unset") << QByteArray() << Entry::Nothing << 0 << true << false;
+    QTest::newRow("empty") << QByteArray("") << Entry::Nothing << 0 << false << false;
+    QTest::newRow("missing") << QByteArray("run") << Entry::Nothing << 0 << true << false;
+    QTest::newRow("relative") << QByteArray("run") << Entry::Folder << 0700 << false << false;
+    QTest::newRow("open to others") << QByteArray("run") << Entry::Folder << 0755 << true << false;
+    QTest::newRow("sticky") << QByteArray("run") << Entry::Folder << 01700 << true << false;
+    QTest::newRow("a file") << QByteArray("run") << Entry::File << 0700 << true << false;
+    QTest::newRow("a link to a folder")
+        << QByteArray("link") << Entry::Folder << 0700 << true << false;
+    QTest::newRow("another user's") << QByteArray("run") << Entry::Folder << -1 << true << false;
+}
+
+void TestQuietStart::is_runtime_folder()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(Entry, entry);
+    QFETCH(int, mode);
+    QFETCH(bool, absolute);
+    QFETCH(bool, expected);
+    if (mode < 0 && ::geteuid() != 0)
+        QSKIP("giving a folder to another user needs root");
+
+    const QByteArray target = root + "/run";
+    QVERIFY(make_entry(entry, target, {}));
+    if (entry != Entry::Nothing) {
+        QCOMPARE(::chmod(target.constData(), mode < 0 ? 0700 : mode_t(mode)), 0);
+        if (mode < 0)
+            QCOMPARE(::chown(target.constData(), nobody, nobody), 0);
+    }
+    if (name == "link")
+        QCOMPARE(::symlink(target.constData(), (root + "/link").constData()), 0);
+    QVERIFY(QDir::setCurrent(dir->path()));
+    const QByteArray runtime_dir = name.isEmpty() ? name : (absolute ? root + '/' + name : name);
+    QCOMPARE(::is_runtime_folder(runtime_dir.isNull() ? nullptr : runtime_dir.constData()),
+             expected);
+}
+
+void TestQuietStart::start_environment_data()
+{
+    QTest::addColumn<QByteArray>("runtime_dir"); // null: unset; relative to the fixture
+    QTest::addColumn<int>("mode");               // of a folder made there; 0: none
+    QTest::addColumn<bool>("found");             // Qt finds it as its runtime folder
+
+    QTest::newRow("the user's") << QByteArray("run") << 0700 << true;
+    QTest::newRow("unset") << QByteArray() << 0 << false;
+    QTest::newRow("missing") << QByteArray("run") << 0 << false;
+    QTest::newRow("missing, relative") << QByteArray("./run") << 0 << false;
+    QTest::newRow("open to others") << QByteArray("run") << 0755 << false;
+}
+
+// Qt, asked for its runtime folder while the program's start environment
+// lives, makes and changes nothing; the environment is as it was afterwards.
+void TestQuietStart::start_environment()
+{
+    QFETCH(QByteArray, runtime_dir);
+    QFETCH(int, mode);
+    QFETCH(bool, found);
+
+    const QByteArray folder = root + "/run";
+    if (mode) {
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        QCOMPARE(::chmod(folder.constData(), mode_t(mode)), 0);
+    }
+    QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("tmp")));
+    QVERIFY(QDir::setCurrent(dir->path()));
+    if (!runtime_dir.isNull() && !runtime_dir.startsWith('.'))
+        runtime_dir = root + '/' + runtime_dir;
+
+    const QByteArray runtime_before = environment_variable("XDG_RUNTIME_DIR");
+    const QByteArray tmpdir_before = environment_variable("TMPDIR");
+    if (runtime_dir.isNull())
+        runtime_dir = "(unset)";
+    set_environment_variable("XDG_RUNTIME_DIR", runtime_dir);
+    qputenv("TMPDIR", root + "/tmp");
+    const QStringList before = contents(dir->path());
+
+    QString location;
+    {
+        const StartEnvironment environment;
+        // Qt's reasons for finding none are no concern here.
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        location = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        qInstallMessageHandler(previous);
+    }
+    const QByteArray runtime_after = environment_variable("XDG_RUNTIME_DIR");
+    const QByteArray tmpdir_after = environment_variable("TMPDIR");
+    set_environment_variable("XDG_RUNTIME_DIR", runtime_before);
+    set_environment_variable("TMPDIR", tmpdir_before);
+
+    QCOMPARE(contents(dir->path()), before);
+    QCOMPARE(location, found ? QFile::decodeName(folder) : QString());
+    QCOMPARE(runtime_after, runtime_dir);
+    QCOMPARE(tmpdir_after, root + "/tmp");
+}
+
+QTEST_GUILESS_MAIN(TestQuietStart)
+#include "tst_quiet_start.moc"
