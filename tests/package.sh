@@ -129,6 +129,7 @@ again=$out/second/$(basename "$deb")
 if ! cmp -s "$deb" "$again"; then
     fail "a second build from $copy gives another package:
 $(sha256sum "$deb" "$again")
+$(diff <(TZ=UTC ar tv "$deb") <(TZ=UTC ar tv "$again") || true)
 $(diff <(dpkg-deb -c "$deb") <(dpkg-deb -c "$again") || true)"
 fi
 echo "package $(basename "$deb"): ok, the same from a second build" \
