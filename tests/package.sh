@@ -21,6 +21,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 src=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$src/script/lib/deb.sh"
+time=$(package_time "$src")
 (umask 022 && TZ=UTC LC_ALL=C.UTF-8 build_deb "$src" "$build" "$out/first")
 arch=$(dpkg --print-architecture)
 deb=$out/first/velnor_${version}_${arch}.deb
@@ -73,7 +74,6 @@ grep -q '^-rw-r--r-- root/root .* ./usr/share/man/man1/velnor-check.1.gz$' <<<"$
 odd_folders=$(grep '^d' <<<"$listing" | grep -v '^drwxr-xr-x root/root ' || true)
 [ -z "$odd_folders" ] || fail "folders not 0755 root/root:
 $odd_folders"
-time=$(package_time "$src")
 stamp=$(TZ=UTC date -d "@$time" '+%Y-%m-%d %H:%M:%S')
 odd_times=$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time | grep -v " $stamp " || true)
 [ -z "$odd_times" ] || fail "files not dated $stamp (UTC):
@@ -96,10 +96,11 @@ if [ "$build_type" = Debug ]; then
     cat "$out/lintian"
     exit 0
 fi
-# The copy leaves out the build folders and the repository, but for a link
-# back to it, so that the last commit's time is found as in the tree itself.
-# A build folder inside the tree has its like inside the copy, so that the
-# relative paths by which generated sources include headers are the same.
+# The copy leaves out the build folders and the repository; it is given the
+# time the first package was found to carry, so that a commit made meanwhile
+# does not change it. A build folder inside the tree has its like inside the
+# copy, so that the relative paths by which generated sources include headers
+# are the same.
 build=$(cd "$build" && pwd)
 case $build in
     "$src"/*) place=${build#"$src"/} ;;
@@ -109,12 +110,9 @@ copy=$out/elsewhere/velnor
 mkdir -p "$copy"
 (cd "$src" && tar --exclude=./.git --exclude=./build --exclude="./$place" -cf - .) \
     | tar -C "$copy" --touch -xf -
-if [ -e "$src/.git" ]; then
-    echo "gitdir: $(git -C "$src" rev-parse --absolute-git-dir)" >"$copy/.git"
-fi
 (
     umask 002
-    export TZ=Pacific/Chatham LC_ALL=POSIX
+    export TZ=Pacific/Chatham LC_ALL=POSIX SOURCE_DATE_EPOCH=$time
     cmake -S "$copy" -B "$copy/$place" -G "$(cached CMAKE_GENERATOR)" \
         -DCMAKE_BUILD_TYPE="$build_type" \
         -DCMAKE_CXX_COMPILER="$(cached CMAKE_CXX_COMPILER)" \
