@@ -7,6 +7,9 @@
 #   binary-has-unneeded-section .comment   the compiler's version string
 #   hardening-no-fortify-functions         read() and strlen() are only used on
 #                                          buffers of a size known at run time
+# Then builds the tree a second time, copied to another path with new file
+# times, under another umask, time zone and locale, and with the same build
+# type: the two packages must be the same byte for byte.
 #   package.sh BUILD_DIR APP_ID VERSION
 set -euo pipefail
 build=$1
@@ -16,10 +19,13 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-(cd "$build" && cpack -G DEB -B "$out" >/dev/null)
+src=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$src/script/lib/deb.sh"
+time=$(package_time "$src")
+(umask 022 && TZ=UTC LC_ALL=C.UTF-8 build_deb "$src" "$build" "$out/first")
 arch=$(dpkg --print-architecture)
-deb=$out/velnor_${version}_${arch}.deb
-[ -f "$deb" ] || fail "no $(basename "$deb"); found: $(ls "$out")"
+deb=$out/first/velnor_${version}_${arch}.deb
+[ -f "$deb" ] || fail "no $(basename "$deb"); found: $(ls "$out/first")"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = velnor ] || fail "Package"
@@ -65,10 +71,65 @@ $files"
 grep -q '^-rwxr-xr-x root/root .* ./usr/bin/velnor$' <<<"$listing" || fail "velnor mode or owner"
 grep -q '^-rwxr-xr-x root/root .* ./usr/bin/velnor-check$' <<<"$listing" || fail "velnor-check mode or owner"
 grep -q '^-rw-r--r-- root/root .* ./usr/share/man/man1/velnor-check.1.gz$' <<<"$listing" || fail "man page mode or owner"
+odd_folders=$(grep '^d' <<<"$listing" | grep -v '^drwxr-xr-x root/root ' || true)
+[ -z "$odd_folders" ] || fail "folders not 0755 root/root:
+$odd_folders"
+stamp=$(TZ=UTC date -d "@$time" '+%Y-%m-%d %H:%M:%S')
+odd_times=$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time | grep -v " $stamp " || true)
+[ -z "$odd_times" ] || fail "files not dated $stamp (UTC):
+$odd_times"
 
 # lintian says on stderr that it runs as root; that is CI's normal case.
 lintian --display-info --pedantic --fail-on error,warning "$deb" 2>/dev/null >"$out/lintian" \
     || fail "lintian:
 $(cat "$out/lintian")"
-echo "package $(basename "$deb"): ok; lintian's informational tags:"
+
+# A second build: the tree copied to another path, with new file times, built
+# under another umask, time zone and locale, must give the same package. Debug
+# builds are left out: they keep the folders' names in their debug information
+# for the debugger, and are not what is packaged.
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+build_type=$(cached CMAKE_BUILD_TYPE)
+if [ "$build_type" = Debug ]; then
+    echo "package $(basename "$deb"): ok (a Debug build, not built twice);" \
+        "lintian's informational tags:"
+    cat "$out/lintian"
+    exit 0
+fi
+# The copy leaves out the build folders and the repository; it is given the
+# time the first package was found to carry, so that a commit made meanwhile
+# does not change it. A build folder inside the tree has its like inside the
+# copy, so that the relative paths by which generated sources include headers
+# are the same.
+build=$(cd "$build" && pwd)
+case $build in
+    "$src"/*) place=${build#"$src"/} ;;
+    *) place=build ;;
+esac
+copy=$out/elsewhere/velnor
+mkdir -p "$copy"
+(cd "$src" && tar --exclude=./.git --exclude=./build --exclude="./$place" -cf - .) \
+    | tar -C "$copy" --touch -xf -
+(
+    umask 002
+    export TZ=Pacific/Chatham LC_ALL=POSIX SOURCE_DATE_EPOCH=$time
+    cmake -S "$copy" -B "$copy/$place" -G "$(cached CMAKE_GENERATOR)" \
+        -DCMAKE_BUILD_TYPE="$build_type" \
+        -DCMAKE_CXX_COMPILER="$(cached CMAKE_CXX_COMPILER)" \
+        -DCMAKE_CXX_FLAGS="$(cached CMAKE_CXX_FLAGS)" \
+        -DCMAKE_EXE_LINKER_FLAGS="$(cached CMAKE_EXE_LINKER_FLAGS)" \
+        -DBUILD_TESTING=OFF -DVELNOR_BENCH=OFF
+    cmake --build "$copy/$place" -j"$(nproc)"
+    build_deb "$copy" "$copy/$place" "$out/second"
+) >"$out/second.log" 2>&1 || fail "the second build:
+$(tail -n 30 "$out/second.log")"
+again=$out/second/$(basename "$deb")
+if ! cmp -s "$deb" "$again"; then
+    fail "a second build from $copy gives another package:
+$(sha256sum "$deb" "$again")
+$(diff <(TZ=UTC ar tv "$deb") <(TZ=UTC ar tv "$again") || true)
+$(diff <(dpkg-deb -c "$deb") <(dpkg-deb -c "$again") || true)"
+fi
+echo "package $(basename "$deb"): ok, the same from a second build" \
+    "($(sha256sum "$deb" | cut -d' ' -f1)); lintian's informational tags:"
 cat "$out/lintian"
