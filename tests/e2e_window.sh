@@ -10,12 +10,12 @@
 # be made, or the display goes away under it, it says why in one line and
 # exits with status 1.
 set -euo pipefail
+source "$(dirname "$0")/lib/needs.sh"
+# dbus-launch is what libdbus would start a bus with.
+needs Xvfb xvfb openbox openbox wmctrl wmctrl xwininfo x11-utils dbus-launch dbus-x11 python3 python3 ps procps
 
 velnor=$(realpath "$1")
 source "$(dirname "$0")/../script/lib/xvfb.sh"
-
-# dbus-launch is what libdbus would start a bus with.
-command -v dbus-launch >/dev/null || fail "dbus-launch (Debian's dbus-x11) is needed for this test"
 export XDG_RUNTIME_DIR=$work/run
 unset DBUS_SESSION_BUS_ADDRESS
 mkdir -m 700 "$XDG_RUNTIME_DIR"

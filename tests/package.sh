@@ -9,6 +9,8 @@
 #                                          buffers of a size known at run time
 #   package.sh BUILD_DIR APP_ID VERSION
 set -euo pipefail
+source "$(dirname "$0")/lib/needs.sh"
+needs dpkg-deb dpkg dpkg-shlibdeps dpkg-dev dpkg-architecture dpkg-dev file file readelf binutils lintian lintian
 build=$1
 app_id=$2
 version=$3
