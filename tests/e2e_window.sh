@@ -104,9 +104,14 @@ wait_for 10 test -e "$work/connections.ready" || fail "the bus socket's listener
 opens_and_closes "with the user's bus socket" "$velnor"
 [ -s "$work/connections" ] || fail "Velnor did not connect to the user's bus socket: the check below would prove nothing"
 rm "$work/connections"
-chown nobody "$XDG_RUNTIME_DIR/bus"
-opens_and_closes "with another user's bus socket" "$velnor"
-[ ! -e "$work/connections" ] || fail "Velnor connected to a bus socket another user owns"
+# Only root can give the socket to another user; a build user cannot.
+if [ "$(id -u)" -eq 0 ]; then
+    chown nobody "$XDG_RUNTIME_DIR/bus"
+    opens_and_closes "with another user's bus socket" "$velnor"
+    [ ! -e "$work/connections" ] || fail "Velnor connected to a bus socket another user owns"
+else
+    echo "not root: the run beside another user's bus socket is left out"
+fi
 # Of all the runs above, none left a process running: a bus daemon, say.
 left=$(leftovers)
 if [ -n "$left" ]; then
