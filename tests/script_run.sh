@@ -39,7 +39,7 @@ descendants() {
         descendants "$child"
     done
 }
-started=$(for pid in $(descendants "$run"); do
+started=$(for pid in "$run" $(descendants "$run"); do
     [ "$(cat "/proc/$pid/comm" 2>/dev/null)" != velnor ] || echo "$pid"
 done)
 [ "$(wc -w <<<"$started")" -eq 1 ] || fail "script/run started ${started:-no Velnor} instead of one Velnor"
