@@ -11,12 +11,12 @@
 # no window can be made, or the display goes away under it, it says why in one
 # line and exits with status 1.
 set -euo pipefail
+source "$(dirname "$0")/lib/needs.sh"
+# dbus-launch is what libdbus would start a bus with.
+needs Xvfb xvfb openbox openbox wmctrl wmctrl xwininfo x11-utils dbus-launch dbus-x11 python3 python3 ps procps
 
 velnor=$(realpath "$1")
 source "$(dirname "$0")/../script/lib/xvfb.sh"
-
-# dbus-launch is what libdbus would start a bus with.
-command -v dbus-launch >/dev/null || fail "dbus-launch (Debian's dbus-x11) is needed for this test"
 export XDG_RUNTIME_DIR=$work/run
 unset DBUS_SESSION_BUS_ADDRESS
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -137,9 +137,14 @@ opens_and_closes "with the user's bus socket and an empty address" \
     env DBUS_SESSION_BUS_ADDRESS= "$velnor"
 [ -s "$work/connections" ] || fail "with an empty address, Velnor did not connect to the user's bus socket"
 rm "$work/connections"
-chown nobody "$XDG_RUNTIME_DIR/bus"
-opens_and_closes "with another user's bus socket" "$velnor"
-[ ! -e "$work/connections" ] || fail "Velnor connected to a bus socket another user owns"
+# Only root can give the socket to another user; a build user cannot.
+if [ "$(id -u)" -eq 0 ]; then
+    chown nobody "$XDG_RUNTIME_DIR/bus"
+    opens_and_closes "with another user's bus socket" "$velnor"
+    [ ! -e "$work/connections" ] || fail "Velnor connected to a bus socket another user owns"
+else
+    echo "not root: the run beside another user's bus socket is left out"
+fi
 # Of all the runs above, none left a process running: a bus daemon, say.
 left=$(leftovers)
 if [ -n "$left" ]; then

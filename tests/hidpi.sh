@@ -7,6 +7,8 @@
 # piece of text shows up as a block of differing pixels.
 #   hidpi.sh VELNOR
 set -euo pipefail
+source "$(dirname "$0")/lib/needs.sh"
+needs Xvfb xvfb xwininfo x11-utils import imagemagick convert imagemagick compare imagemagick ps procps
 velnor=$(realpath "$1")
 source "$(dirname "$0")/../script/lib/xvfb.sh"
 start_xvfb 2000x1200

@@ -6,6 +6,8 @@
 # man pages (rendered without warnings) and the copyright and changelog.
 #   install_layout.sh BUILD_DIR APP_ID
 set -euo pipefail
+source "$(dirname "$0")/lib/needs.sh"
+needs desktop-file-validate desktop-file-utils appstreamcli appstream man man-db
 build=$1
 app_id=$2
 dest=$(mktemp -d)

@@ -5,6 +5,8 @@
 # and names every option that --help lists.
 #   man_page.sh PAGE VELNOR_CHECK
 set -euo pipefail
+source "$(dirname "$0")/lib/needs.sh"
+needs man man-db
 page=$1
 program=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -15,7 +17,9 @@ text=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$page" 2>"$err") || fail "m
 [ ! -s "$err" ] || fail "warnings: $(cat "$err")"
 grep -q '^NAME' <<<"$text" || fail "no NAME section"
 grep -q 'velnor-check - ' <<<"$text" || fail "NAME line"
-for option in $("$program" --help | grep -o -- '--[a-z]*' | sort -u); do
+help=$("$program" --help) || fail "$program --help exited with $?"
+options=$(grep -o -- '--[a-z]*' <<<"$help" | sort -u) || fail "$program --help lists no options"
+for option in $options; do
     grep -q -- "^ *$option" <<<"$text" || fail "$option is not in the page"
 done
 echo "man page: ok"

@@ -12,6 +12,8 @@
 # type: the two packages must be the same byte for byte.
 #   package.sh BUILD_DIR APP_ID VERSION
 set -euo pipefail
+source "$(dirname "$0")/lib/needs.sh"
+needs dpkg-deb dpkg dpkg-shlibdeps dpkg-dev dpkg-architecture dpkg-dev file file readelf binutils lintian lintian
 build=$1
 app_id=$2
 version=$3

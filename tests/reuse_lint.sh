@@ -7,6 +7,8 @@
 # it checks a copy of the tree less what .gitignore leaves out of a release.
 #   reuse_lint.sh SOURCE_DIR
 set -euo pipefail
+source "$(dirname "$0")/lib/needs.sh"
+needs reuse reuse
 source_dir=$1
 if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     exec reuse --root "$source_dir" lint

@@ -10,6 +10,10 @@
 #   screen_reader.sh VELNOR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib/needs.sh"
+needs dbus-run-session dbus-daemon gdbus libglib2.0-bin /usr/libexec/at-spi-bus-launcher at-spi2-core \
+    orca orca /usr/bin/python3 python3 Xvfb xvfb openbox openbox wmctrl wmctrl xdotool xdotool \
+    ps procps pgrep procps
 
 source "$here/../script/lib/xvfb.sh"
 

@@ -8,7 +8,9 @@
 #   script_run.sh SOURCE_DIR
 set -euo pipefail
 source_dir=$(realpath "$1")
-[ "$(id -u)" -eq 0 ] || { echo "SKIPPED: needs root, to act as sudo does"; exit 77; }
+source "$source_dir/tests/lib/needs.sh"
+needs_root "to act as sudo does"
+needs Xvfb xvfb openbox openbox wmctrl wmctrl ps procps pgrep procps
 source "$source_dir/script/lib/xvfb.sh"
 
 tree=$work/tree
@@ -29,8 +31,20 @@ window_id() { wmctrl -l | awk '{ id = $1; $1 = $2 = $3 = ""; sub(/^ +/, ""); if 
 has_window() { [ -n "$(window_id)" ]; }
 wait_for 400 has_window || fail "no window; script/run said: $(tail -c 2000 "$work/out")"
 
-owner=$(ps -o user= -C velnor | sort -u)
-[ "$owner" = nobody ] || fail "Velnor runs as ${owner:-nobody knows whom}, not as nobody"
+# The Velnor that script/run started, not any other on the machine.
+descendants() {
+    local child
+    for child in $(pgrep -P "$1"); do
+        echo "$child"
+        descendants "$child"
+    done
+}
+started=$(for pid in "$run" $(descendants "$run"); do
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" != velnor ] || echo "$pid"
+done)
+[ "$(wc -w <<<"$started")" -eq 1 ] || fail "script/run started ${started:-no Velnor} instead of one Velnor"
+owner=$(ps -o user= -p "$started")
+[ "$owner" = nobody ] || fail "Velnor runs as $owner, not as nobody"
 [ -x "$tree/build/release/velnor" ] || fail "no build in the user's tree"
 not_theirs=$(find "$tree" ! -user nobody | head -5)
 [ -z "$not_theirs" ] || fail "files in the tree not owned by the user: $not_theirs"

@@ -90,6 +90,16 @@ void TestQuestionFile::init()
 
 void TestQuestionFile::cleanup()
 {
+    // Folders a test made read-only can be emptied only by root; for anyone
+    // else they would stay behind in the temporary folder.
+    QDirIterator dirs(home->path(),
+                      QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
+                      QDirIterator::Subdirectories);
+    while (dirs.hasNext()) {
+        const QString dir = dirs.next();
+        QFile::setPermissions(dir, QFile::permissions(dir) | QFile::ReadOwner | QFile::WriteOwner
+                                       | QFile::ExeOwner);
+    }
     home.reset();
 }
 
@@ -531,7 +541,6 @@ void TestQuestionFile::without_permission()
     const QFileDevice::Permissions read_only =
         QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
     QVERIFY(QDir().mkpath(user_home));
-    QVERIFY(QFile::setPermissions(user_home, read_only));
     const QByteArray valid = header + "From the file\ta\tb\tc\td\t2\n";
     const QString docs = user_home + "/Documents";
     if (situation == "unreadable file" || situation == "existing folder") {
@@ -547,6 +556,8 @@ void TestQuestionFile::without_permission()
         QVERIFY(QDir().mkpath(docs));
         QVERIFY(QFile::setPermissions(docs, read_only));
     }
+    // Made read-only last: only root could fill it afterwards.
+    QVERIFY(QFile::setPermissions(user_home, read_only));
 
     QProcess probe;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
