@@ -198,7 +198,7 @@ expect() {
     [ -z "$wrong" ] || fail "$1: on the braille display, $wrong:
   braille: $lines"
     if [ -n "${3:-}" ]; then
-        count=$(grep -oF -- "$3" <<<"$lines" | wc -l)
+        count=$(grep -oF -- "$3" <<<"$lines" | wc -l || true)
         [ "$count" -eq 1 ] || fail "$1: the braille display showed \"$3\" $count times:
   braille: $lines"
     fi
