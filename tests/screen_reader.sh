@@ -66,14 +66,12 @@ bus_owned() {
 }
 wait_for 30 bus_owned || fail "the accessibility bus did not start"
 # at-spi2-core 2.61 dropped ScreenReaderEnabled; IsEnabled is enough there.
+properties=$(gdbus introspect --session --dest org.a11y.Bus --object-path /org/a11y/bus)
 for property in IsEnabled ScreenReaderEnabled; do
-    if [ $property = IsEnabled ] || gdbus call --session --dest org.a11y.Bus \
-        --object-path /org/a11y/bus --method org.freedesktop.DBus.Properties.Get \
-        org.a11y.Status "$property" >/dev/null 2>&1; then
-        gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
-            --method org.freedesktop.DBus.Properties.Set org.a11y.Status "$property" '<true>' \
-            >/dev/null || fail "cannot set $property"
-    fi
+    [ $property = IsEnabled ] || grep -qw "$property" <<<"$properties" || continue
+    gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+        --method org.freedesktop.DBus.Properties.Set org.a11y.Status "$property" '<true>' \
+        >/dev/null || fail "cannot set $property"
 done
 
 log=$work/orca.log
