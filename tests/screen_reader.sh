@@ -171,7 +171,9 @@ heard_questions() {
 steps=0
 # expect WHAT SAID [SHOWN]: compares what Orca said since the last step, and
 # checks that the braille display showed SHOWN, the message of the step, once
-# and showed no question but the one in it.
+# and showed no question but the one in it. A step without a message may show
+# the last one again, as Orca 48 and 51 do with the line of the control that
+# carries it, but no other.
 expect() {
     local heard end wrong lines count
     quiet 15
@@ -192,7 +194,7 @@ expect() {
     [ "$heard" = "$2" ] || fail "$1:
   Orca said: $heard
   expected:  $2"
-    wrong=$(heard_questions "$lines" "${3:-}")
+    wrong=$(heard_questions "$lines" "${3:-$message}")
     [ -z "$wrong" ] || fail "$1: on the braille display, $wrong:
   braille: $lines"
     if [ -n "${3:-}" ]; then
@@ -200,6 +202,7 @@ expect() {
         [ "$count" -eq 1 ] || fail "$1: the braille display showed \"$3\" $count times:
   braille: $lines"
     fi
+    message=${3:-$message}
     printf '  %-40s %s\n  %-40s %s\n' "$1" "$heard" "" "braille: $lines"
 }
 
@@ -225,6 +228,7 @@ back_to() {
 # for its window to take the focus.
 start_velnor() {
     offset=$(stat -c %s "$log")
+    message=
     env "$@" "$velnor" >"$work/stdout" 2>"$work/stderr" &
     app=$!
     pids+=($app)
