@@ -3,26 +3,47 @@
 
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <QStringList>
 
+class QLabel;
 class QWidget;
 
-// How Velnor makes a screen reader say something. Qt 6.4 has no announcement
-// event, and Qt 6.8's is no better here: Orca speaks an announcement over
-// whatever it is saying, such as the control that has just taken the focus,
-// and one made before the window is shown is lost. Orca ignores changes to
-// the texts of labels that lack the focus, and to any text of the control
-// that has it. What it does read is the description of a control as that
-// control takes the focus. So say() puts the message on a control as its
-// description, moves the focus there, and takes the last message off the
-// control that carried it, so nothing stale is read later. It must be called
-// before the control that has the focus is disabled, or Qt would move the
-// focus on first.
-class Announcer {
+// How Velnor makes a screen reader present something, in speech and on a
+// braille display.
+//
+// say() moves the focus to the control where the player goes on. Orca reads
+// a control's description as it takes the focus, so on the Qt releases whose
+// Orca also brailles it after the control, the message is that description;
+// it is taken off the control that carried the last one once the focus has
+// left there, so nothing stale is read later. say() must be called before the
+// control that has the focus is disabled, or Qt would move the focus on first.
+//
+// The Orca of Qt 6.4's Debian brailles no description. There the message is
+// the text of a notification that shows once the focus has moved: Orca speaks
+// it after the control and flashes it on the display. It sits in an empty
+// status bar, so Orca speaks no role word before it. Nothing of either is
+// painted. No description is set there, or the message would be spoken twice.
+class Announcer : public QObject {
 public:
+    explicit Announcer(QWidget *window);
+
     void say(QWidget *where, const QStringList &texts);
 
+    // Only on the releases that use them: the status bar, the notification in
+    // it, and the notification's text.
+    QWidget *bar = nullptr;
+    QWidget *notice = nullptr;
+    QLabel *notice_text = nullptr;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+
 private:
+    void show_notice();
+
+    QWidget *window;
     QPointer<QWidget> holder;
+    bool pending = false;
 };

@@ -47,10 +47,9 @@ public:
     QLabel *lbl_feedback;
     QLabel *lbl_score;
     QLabel *status;
+    Announcer announcer{this};
 
 private:
     QString score_text(const char *label) const;
     void clear_choice();
-
-    Announcer announcer;
 };

@@ -5,8 +5,9 @@
 # ships, listening through AT-SPI as it does for a blind user. Orca runs
 # without a speech server, so it logs each utterance instead of speaking it;
 # xdotool presses the keys, and after each key the test compares what Orca
-# said with what the player must hear. Everything runs on a session bus of
-# its own, under Xvfb and openbox, and nothing it starts may outlive it.
+# said with what the player must hear, and checks what it put on the braille
+# display. Everything runs on a session bus of its own, under Xvfb and
+# openbox, and nothing it starts may outlive it.
 #   screen_reader.sh VELNOR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -68,7 +69,10 @@ bus_owned() {
         --method org.freedesktop.DBus.NameHasOwner org.a11y.Bus | grep -q true
 }
 wait_for 30 bus_owned || fail "the accessibility bus did not start"
+# at-spi2-core 2.61 dropped ScreenReaderEnabled; IsEnabled is enough there.
+properties=$(gdbus introspect --session --dest org.a11y.Bus --object-path /org/a11y/bus)
 for property in IsEnabled ScreenReaderEnabled; do
+    [ $property = IsEnabled ] || grep -qw "$property" <<<"$properties" || continue
     gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
         --method org.freedesktop.DBus.Properties.Set org.a11y.Status "$property" '<true>' \
         >/dev/null || fail "cannot set $property"
@@ -87,9 +91,10 @@ elif other=$(pgrep -u "$(id -u)" -x orca); then
     echo "SKIP: another Orca of this user runs (PID ${other//$'\n'/, }) and no PID namespace can be made to keep out of its way"
     exit 77
 fi
+# SCREEN_READER_LOG=FILE keeps Orca's log there, for a look after the run.
+[ -z "${SCREEN_READER_LOG:-}" ] || { : >"$log"; ln -f "$log" "$SCREEN_READER_LOG"; }
 # Debian's interpreter: Orca's modules are not on other Pythons' paths.
-"${isolated[@]}" /usr/bin/python3 "$here/run_orca.py" "$log" -d braille -d braille-monitor \
-    -u "$work/orca" >"$work/orca.out" 2>&1 &
+"${isolated[@]}" /usr/bin/python3 "$here/run_orca.py" "$log" -u "$work/orca" >"$work/orca.out" 2>&1 &
 orca=$!
 pids+=($orca)
 # Orca ends itself with SIGKILL once it has shut down; that is no news.
@@ -109,11 +114,11 @@ wait_for 60 grep -qE 'ORCA: Starting (registry|Atspi main event loop)' "$log" ||
 
 # quiet TENTHS: waits until Orca has logged nothing for that many tenths of a
 # second (for 40 s at most), so that it has caught up with the last key. Orca
-# 48 empties its caches on a timer, and says so: that is no activity.
+# 48 and 51 empty their caches on a timer, and say so: that is no activity.
 quiet() {
     local lines last=-1 still=0 deadline=$((SECONDS + 40))
     while [ $SECONDS -lt $deadline ]; do
-        lines=$(grep -cvE '^[0-9:.]+ - [A-Za-z]+: Clearing (local )?cache\.$' "$log" || true)
+        lines=$(grep -cvE '^[0-9:.]+ - ([A-Za-z]+: Clearing (local )?cache\.|AXCacheManager: Invalidating cache.*Automatic interval-based clearing\.)$' "$log" || true)
         if [ "$lines" = "$last" ]; then
             still=$((still + 1))
             [ $still -lt "$1" ] || return 0
@@ -128,18 +133,28 @@ quiet() {
 
 # said FROM TO: what Orca said between those bytes of its log, one utterance
 # after another, joined by " | ", without the echo of the keys pressed. The
-# wording is made the same for Orca 43 and 48: no full stop at the end of an
-# utterance, "button" for "push button", and an option's state in the same
-# utterance as its name (43 says them apart).
+# wording is made the same for Orca 43, 48 and 51: no full stop at the end of
+# an utterance, "button" for "push button", an option's state in the same
+# utterance as its name (43 says them apart), and the window as "Velnor
+# frame" (51 leaves out the role).
 said() {
     tail -c +$(($1 + 1)) "$log" | head -c $(($2 - $1)) \
         | sed -En "s/^[0-9:.]+ - SPEECH OUTPUT: '(.*)' ?\{.*\}$/\1/p" \
         | { grep -vxE '(tab|space) ?' || true; } \
-        | sed -E 's/ push button/ button/; s/\.? *$//' \
+        | sed -E 's/ push button/ button/; s/\.? *$//; s/^Velnor$/Velnor frame/' \
         | awk '/^(not )?selected radio button$/ && n { line[n] = line[n] " " $0; next }
                { line[++n] = $0 }
                END { for (i = 1; i <= n; i++) print line[i] }' \
         | paste -sd '|' | sed 's/|/ | /g'
+}
+
+# shown FROM TO: the lines Orca put on the braille display between those bytes
+# of its log, joined by " | ", a line written again at once counted once.
+# Orca works them out with no display attached, and logs each.
+shown() {
+    tail -c +$(($1 + 1)) "$log" | head -c $(($2 - $1)) \
+        | sed -En "s/^[0-9:.]+ - BRAILLE LINE:  '(.*)'$/\1/p" \
+        | uniq | paste -sd '|' | sed 's/|/ | /g'
 }
 
 # The questions of the quiz being played: each step may say only the one it
@@ -158,9 +173,13 @@ heard_questions() {
 }
 
 steps=0
-# expect WHAT EXPECTED: compares what Orca said since the last step.
+# expect WHAT SAID [SHOWN]: compares what Orca said since the last step, and
+# checks that the braille display showed SHOWN, the message of the step, once
+# and showed no question but the one in it. A step without a message may show
+# the last one again, as Orca 48 and 51 do with the line of the control that
+# carries it, but no other.
 expect() {
-    local heard end wrong
+    local heard end wrong lines count
     quiet 15
     end=$(stat -c %s "$log")
     heard=$(said "$offset" "$end")
@@ -170,6 +189,7 @@ expect() {
         end=$(stat -c %s "$log")
         heard=$(said "$offset" "$end")
     fi
+    lines=$(shown "$offset" "$end")
     offset=$end
     steps=$((steps + 1))
     wrong=$(heard_questions "$heard" "$2")
@@ -178,19 +198,41 @@ expect() {
     [ "$heard" = "$2" ] || fail "$1:
   Orca said: $heard
   expected:  $2"
-    printf '  %-40s %s\n' "$1" "$heard"
+    wrong=$(heard_questions "$lines" "${3:-$message}")
+    [ -z "$wrong" ] || fail "$1: on the braille display, $wrong:
+  braille: $lines"
+    if [ -n "${3:-}" ]; then
+        count=$(grep -oF -- "$3" <<<"$lines" | wc -l || true)
+        [ "$count" -eq 1 ] || fail "$1: the braille display showed \"$3\" $count times:
+  braille: $lines"
+    fi
+    message=${3:-$message}
+    printf '  %-40s %s\n  %-40s %s\n' "$1" "$heard" "" "braille: $lines"
 }
 
-# press KEY WHAT EXPECTED
+# press KEY WHAT SAID [SHOWN]
 press() {
     xdotool key "$1"
-    expect "$2" "$3"
+    expect "$2" "$3" "${4:-}"
+}
+
+# back_to CONTROL: after a message, the braille display shows the control
+# that has the focus again (within Orca's 5 s for a flash message).
+back_to() {
+    local last deadline=$((SECONDS + 10))
+    while :; do
+        last=$(sed -En "s/^[0-9:.]+ - BRAILLE LINE:  '(.*)'$/\1/p" "$log" | tail -n 1)
+        [[ $last != *"$1"* ]] || return 0
+        [ $SECONDS -lt $deadline ] || fail "the braille display shows \"$last\", not $1 again"
+        sleep 0.1
+    done
 }
 
 # start_velnor ENV...: starts Velnor with those environment changes and waits
 # for its window to take the focus.
 start_velnor() {
     offset=$(stat -c %s "$log")
+    message=
     env "$@" "$velnor" >"$work/stdout" 2>"$work/stderr" &
     app=$!
     pids+=($app)
@@ -213,26 +255,34 @@ stop_velnor() {
 echo "The built-in quiz, with the session bus given in DBUS_SESSION_BUS_ADDRESS:"
 questions=("What is 2 + 2?" "Python is…" "Which is a loop keyword in Python?")
 start_velnor
-expect "start-up" "Velnor frame | Options panel | Options | 1 not selected radio button | What is 2 + 2? Question 1 of 3. Score: 0 / 3"
+expect "start-up" "Velnor frame | Options panel | Options | 1 not selected radio button | What is 2 + 2? Question 1 of 3. Score: 0 / 3" \
+    "What is 2 + 2? Question 1 of 3. Score: 0 / 3"
+back_to "1 radio button"
 press Down "Down" "Options | 2 not selected radio button"
 press Down "Down" "Options | 3 not selected radio button"
 press Down "Down" "Options | 4 not selected radio button"
 press space "Space picks \"4\"" "selected"
 press Tab "Tab" "Check Answer button"
-press space "Check Answer, right" "Next Question button | ✅ Correct! Score: 1 / 3"
-press space "Next Question" "Options panel | Options | A snake not selected radio button | Python is… Question 2 of 3. Score: 1 / 3"
+press space "Check Answer, right" "Next Question button | ✅ Correct! Score: 1 / 3" "✅ Correct! Score: 1 / 3"
+back_to "Next Question"
+press space "Next Question" "Options panel | Options | A snake not selected radio button | Python is… Question 2 of 3. Score: 1 / 3" \
+    "Python is… Question 2 of 3. Score: 1 / 3"
 press Tab "Tab" "Check Answer button"
-press space "Check Answer, nothing picked" "Options panel | Options | A snake not selected radio button | Please select an option"
+press space "Check Answer, nothing picked" "Options panel | Options | A snake not selected radio button | Please select an option" \
+    "Please select an option."
 press Down "Down" "Options | A programming language not selected radio button"
 press space "Space picks it" "selected"
 press Tab "Tab" "Check Answer button"
-press space "Check Answer, right" "Next Question button | ✅ Correct! Score: 2 / 3"
-press space "Next Question" "Options panel | Options | if not selected radio button | Which is a loop keyword in Python? Question 3 of 3. Score: 2 / 3"
+press space "Check Answer, right" "Next Question button | ✅ Correct! Score: 2 / 3" "✅ Correct! Score: 2 / 3"
+press space "Next Question" "Options panel | Options | if not selected radio button | Which is a loop keyword in Python? Question 3 of 3. Score: 2 / 3" \
+    "Which is a loop keyword in Python? Question 3 of 3. Score: 2 / 3"
 press space "Space picks \"if\"" "selected"
 press Tab "Tab" "Check Answer button"
-press space "Check Answer, wrong" "Next Question button | ❌ Wrong. Score: 2 / 3"
-press space "Next Question, past the last" "Restart Quiz button | Quiz finished. Well done! You reached the end. Final Score: 2 / 3"
-press space "Restart Quiz" "Options panel | Options | 1 not selected radio button | What is 2 + 2? Question 1 of 3. Score: 0 / 3"
+press space "Check Answer, wrong" "Next Question button | ❌ Wrong. Score: 2 / 3" "❌ Wrong. Score: 2 / 3"
+press space "Next Question, past the last" "Restart Quiz button | Quiz finished. Well done! You reached the end. Final Score: 2 / 3" \
+    "Quiz finished. Well done! You reached the end. Final Score: 2 / 3"
+press space "Restart Quiz" "Options panel | Options | 1 not selected radio button | What is 2 + 2? Question 1 of 3. Score: 0 / 3" \
+    "What is 2 + 2? Question 1 of 3. Score: 0 / 3"
 stop_velnor
 
 echo "Texts with & and <b>, with the bus found at \$XDG_RUNTIME_DIR/bus:"
@@ -241,7 +291,8 @@ printf 'question\ta\tb\tc\td\tanswer\nFish & Chips <b>now</b>?\tSalt & Vinegar\t
     >"$HOME/Documents/Velnor/questions.tsv"
 questions=("Fish & Chips <b>now</b>?")
 start_velnor -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$run"
-expect "start-up" "Velnor frame | Options panel | Options | Salt & Vinegar not selected radio button | Fish & Chips <b>now</b>? Question 1 of 1. Score: 0 / 1"
+expect "start-up" "Velnor frame | Options panel | Options | Salt & Vinegar not selected radio button | Fish & Chips <b>now</b>? Question 1 of 1. Score: 0 / 1" \
+    "Fish & Chips <b>now</b>? Question 1 of 1. Score: 0 / 1"
 press Down "Down" "Options | <b>b</b> not selected radio button"
 press Down "Down" "Options | &Alt not selected radio button"
 press Down "Down" "Options | <i>x</i> not selected radio button"
@@ -250,9 +301,9 @@ stop_velnor
 
 kill "$orca"
 wait_for 20 sh -c "! kill -0 $orca" || fail "Orca did not stop"
-# Orca 48 logs the failure to find a speech server as a traceback; any other
-# is a failure on an event.
-failure=$(awk '/^Traceback/ { getline frame; if (frame !~ /orca\/speech\.py", line [0-9]+, in init$/) { print; print frame; n = 10 } next }
+# Orca logs as a traceback its failure to find a speech server (48) and a
+# braille display (each time it looks); any other is a failure on an event.
+failure=$(awk '/^Traceback/ { getline frame; if (frame !~ /orca\/(speech|braille)\.py", line [0-9]+, in init$/) { print; print frame; n = 10 } next }
                n-- > 0' "$log")
 [ -z "$failure" ] || fail "Orca failed on an event: $failure"
 echo "$steps steps heard as expected"

@@ -58,6 +58,22 @@ QString screen(const Velnor &w)
 }
 
 // Space-separated: pN picks option N, c checks, n goes next, r restarts.
+// Adds "notice" to a list each time the announcer's notification shows.
+class NoticeLog : public QObject {
+public:
+    explicit NoticeLog(QStringList &list) : list(list) {}
+
+    QStringList &list;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            list << u"notice"_s;
+        return false;
+    }
+};
+
 bool play(Velnor &w, const QString &actions)
 {
     for (const QString &action : actions.split(u' ', Qt::SkipEmptyParts)) {
@@ -699,17 +715,23 @@ void TestMainWindow::spoken()
 
     Velnor w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     QVERIFY(play(w, actions));
     QWidget *focused = w.focusWidget();
     QVERIFY(focused);
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(focused);
     QCOMPARE(iface->text(QAccessible::Name), focus);
-    QCOMPARE(iface->text(QAccessible::Description), description);
-    // Only the control with the focus has a description: nothing said
+    if (w.announcer.notice) {
+        QTRY_VERIFY(w.announcer.notice->isVisible());
+        QCOMPARE(w.announcer.notice_text->text(), description);
+    } else {
+        QCOMPARE(iface->text(QAccessible::Description), description);
+    }
+    // At most the control with the focus has a description: nothing said
     // earlier is read again later.
     for (QWidget *widget : w.findChildren<QWidget *>()) {
-        if (widget != focused)
+        if (widget != focused || w.announcer.notice)
             QVERIFY2(widget->accessibleDescription().isEmpty(),
                      qPrintable(widget->accessibleDescription()));
     }
@@ -771,8 +793,9 @@ void TestMainWindow::focus_path_data()
     QTest::addColumn<QString>("actions"); // as play() takes them, before the press
     QTest::addColumn<QString>("press");   // c, n or r: the button pressed with Space
     // Every control the focus reached during the press, in order; "*" marks
-    // one that already carried its message as the focus arrived, which is
-    // what a screen reader reads with it.
+    // the one whose message the screen reader gets: the description it
+    // already carried as the focus arrived, or the notification that shows
+    // right after, where the announcer has one.
     QTest::addColumn<QString>("path");
 
     QTest::newRow("check, right") << "p3"
@@ -836,8 +859,13 @@ void TestMainWindow::focus_path()
             reached << name(now)
                            + (now && !now->accessibleDescription().isEmpty() ? u"*"_s : QString());
         });
+    NoticeLog notices(reached);
+    if (w.announcer.notice)
+        w.announcer.notice->installEventFilter(&notices);
     QTest::keyClick(button, Qt::Key_Space);
     disconnect(recording);
+    if (w.announcer.notice)
+        path.replace(u"*"_s, u" notice"_s);
     QCOMPARE(reached.join(u' '), path);
 }
 
