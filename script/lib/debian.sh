@@ -15,7 +15,9 @@
 # /var/cache/velnor-test): the minimal root as made by mmdebstrap (a tarball)
 # and the packages apt downloaded into it. Every run unpacks a new root from
 # the tarball, so nothing installed or built by an earlier run is seen; only
-# the downloads are saved.
+# the downloads are saved. Each root gets links to the saved packages in an
+# apt cache of its own, so that runs side by side do not wait for each
+# other's apt lock, and its new downloads are linked back at the end.
 
 velnor_debian_cache=${VELNOR_TEST_CACHE:-/var/cache/velnor-test}
 
@@ -71,6 +73,15 @@ debian_root() {
     trap "rm -rf --one-file-system '$debian_root'" EXIT
     tar -xf "$base" -C "$debian_root"
     cp /etc/resolv.conf "$debian_root/etc/resolv.conf"
+    mkdir -p "$debian_root/var/cache/apt/archives/partial"
+    find "$debian_archives" -maxdepth 1 -name '*.deb' \
+        -exec cp --link -t "$debian_root/var/cache/apt/archives/" {} +
+}
+
+# keep_downloads: saves the packages the root downloaded for the next run.
+keep_downloads() {
+    find "$debian_root/var/cache/apt/archives" -maxdepth 1 -name '*.deb' -links 1 \
+        -exec cp --link --no-clobber -t "$debian_archives/" {} +
 }
 
 # in_debian_root SCRIPT [ARGS...]: runs the bash SCRIPT as root inside
@@ -82,8 +93,8 @@ in_debian_root() {
     shift
     unshare --mount --pid --fork --propagation private bash -c '
         set -e
-        root=$1 archives=$2 script=$3
-        shift 3
+        root=$1 script=$2
+        shift 2
         # The root as a mount of its own, so that inside it, / is a mount
         # point: tools that make a mount namespace with its own /proc
         # (unshare --mount-proc) first make / private, which needs that.
@@ -93,11 +104,10 @@ in_debian_root() {
         mount -t proc proc "$root/proc"
         mount -t tmpfs tmpfs "$root/tmp"
         mount -t tmpfs tmpfs "$root/dev/shm"
-        mount --bind "$archives" "$root/var/cache/apt/archives"
         exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb CI="${CI:-}" \
             PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
             bash -c "set -e; . /etc/os-release; $script" bash "$@"
-    ' bash "$debian_root" "$debian_archives" "$script" "$@"
+    ' bash "$debian_root" "$script" "$@"
 }
 
 # debian_verdict N STATUS WHAT: says how the run on Debian N ended.
@@ -133,6 +143,7 @@ test_on_debian() {
     in_debian_root 'cd /work/velnor
         echo "script/test --debian: on $PRETTY_NAME"
         script/test "$@"' "$@" || status=$?
+    keep_downloads || true
     debian_verdict "$release" "$status" ""
 }
 
@@ -166,5 +177,6 @@ packager_build_on_debian() {
         "${as_builder[@]}" cmake -S . -B build -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=ON
         "${as_builder[@]}" cmake --build build -j"$(nproc)"
         "${as_builder[@]}" ctest --test-dir build --output-on-failure' || status=$?
+    keep_downloads || true
     debian_verdict "$release" "$status" " --packager"
 }
