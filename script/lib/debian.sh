@@ -15,9 +15,10 @@
 # /var/cache/velnor-test): the minimal root as made by mmdebstrap (a tarball)
 # and the packages apt downloaded into it. Every run unpacks a new root from
 # the tarball, so nothing installed or built by an earlier run is seen; only
-# the downloads are saved. Each root gets links to the saved packages in an
-# apt cache of its own, so that runs side by side do not wait for each
-# other's apt lock, and its new downloads are linked back at the end.
+# the downloads are saved, and apt's package lists. Each root gets links to
+# the saved files in an apt cache of its own, so that runs side by side do not
+# wait for each other's apt lock, and what it fetched is linked back at the
+# end.
 
 velnor_debian_cache=${VELNOR_TEST_CACHE:-/var/cache/velnor-test}
 
@@ -45,7 +46,8 @@ debian_root() {
     local cache=$velnor_debian_cache/debian-$release
     local base=$cache/minbase.tar
     debian_archives=$cache/apt-archives
-    mkdir -p "$debian_archives/partial"
+    debian_lists=$cache/apt-lists
+    mkdir -p "$debian_archives/partial" "$debian_lists"
     if [ ! -s "$base" ]; then
         local options=(--variant=minbase --format=tar --include=ca-certificates)
         # Testing's Release files are valid for a week only, and a mirror that
@@ -79,12 +81,19 @@ debian_root() {
     mkdir -p "$debian_root/var/cache/apt/archives/partial"
     find "$debian_archives" -maxdepth 1 -name '*.deb' \
         -exec cp --link -t "$debian_root/var/cache/apt/archives/" {} +
+    # With the lists there, apt-get update fetches only what has changed.
+    find "$debian_lists" -maxdepth 1 -type f -name '*_*' \
+        -exec cp --link -t "$debian_root/var/lib/apt/lists/" {} +
 }
 
-# keep_downloads: saves the packages the root downloaded for the next run.
+# keep_downloads: saves the packages and lists the root fetched for the next
+# run. apt replaces a file rather than writing into it, so a file with a
+# single link is one it fetched.
 keep_downloads() {
     find "$debian_root/var/cache/apt/archives" -maxdepth 1 -name '*.deb' -links 1 \
-        -exec cp --link --no-clobber -t "$debian_archives/" {} +
+        -exec cp --link --no-clobber -t "$debian_archives/" {} + &&
+        find "$debian_root/var/lib/apt/lists" -maxdepth 1 -type f -name '*_*' -links 1 \
+            -exec cp --link --force -t "$debian_lists/" {} +
 }
 
 # in_debian_root SCRIPT [ARGS...]: runs the bash SCRIPT as root inside
