@@ -75,8 +75,8 @@ debian_root() {
     trap "rm -rf --one-file-system '$debian_root'" EXIT
     tar -xf "$base" -C "$debian_root"
     cp /etc/resolv.conf "$debian_root/etc/resolv.conf"
-    # The root lasts one run, so dpkg need not wait for each file to reach
-    # the disk; on a busy machine that wait is most of the install's time.
+    # The root lasts one run, so dpkg need not wait for each file it unpacks
+    # to reach the disk.
     echo force-unsafe-io >"$debian_root/etc/dpkg/dpkg.cfg.d/velnor-test"
     mkdir -p "$debian_root/var/cache/apt/archives/partial"
     find "$debian_archives" -maxdepth 1 -name '*.deb' \
