@@ -188,7 +188,13 @@ packager_build_on_debian() {
         ensure_packages "${velnor_run_packages[@]}"
         "${as_builder[@]}" cmake -S . -B build -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=ON
         "${as_builder[@]}" cmake --build build -j"$(nproc)"
-        "${as_builder[@]}" ctest --test-dir build --output-on-failure' || status=$?
+        status=0
+        "${as_builder[@]}" ctest --test-dir build --output-on-failure || status=$?
+        # ctest shows only what failed tests said; a skip says why, too.
+        echo "The skipped tests said:"
+        awk "/^[0-9]+\/[0-9]+ Test: /{name=\$3} /^SKIP(PED)?: /{print \"  \" name \": \" \$0}" \
+            build/Testing/Temporary/LastTest.log
+        exit "$status"' || status=$?
     keep_downloads || true
     debian_verdict "$release" "$status" " --packager"
 }
