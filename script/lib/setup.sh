@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Sourced by the scripts in script/: installs the Debian packages that are
-# missing. Playing needs only the first list; the test kit is the second. A
-# name ending in "?" is installed where the release has that package.
+# missing. Building and playing need only the first list, which is also all
+# that a distribution's build has (script/test --debian N --packager); the
+# test kit is the second. A name ending in "?" is installed where the release
+# has that package.
 
 velnor_run_packages=(
     cmake g++ make qt6-base-dev
