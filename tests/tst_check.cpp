@@ -25,8 +25,8 @@
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -702,21 +702,6 @@ void TestCheck::command_line()
     QCOMPARE(run.status, status);
 }
 
-// Removes `path` and all below it by their bytes, which QDir cannot do for a
-// name that is not UTF-8.
-static void remove_tree(const QByteArray &path)
-{
-    if (DIR *dir = ::opendir(path.constData())) {
-        while (const dirent *entry = ::readdir(dir))
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                remove_tree(path + '/' + entry->d_name);
-        ::closedir(dir);
-        ::rmdir(path.constData());
-    } else {
-        ::unlink(path.constData());
-    }
-}
-
 // A file or home folder named in a legacy code page: the bytes are what the
 // system knows them by, so they are what velnor-check opens. QProcess takes
 // its arguments as text, so the shell makes the bytes.
@@ -743,9 +728,13 @@ void TestCheck::names_not_utf8()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray root = QFile::encodeName(dir.path());
+    // QTemporaryDir cannot remove a name that is not UTF-8.
     struct Cleanup {
         QByteArray root;
-        ~Cleanup() { remove_tree(root); }
+        ~Cleanup()
+        {
+            std::filesystem::remove_all(std::string(root.constData(), size_t(root.size())));
+        }
     } cleanup{root};
     QByteArray file = root + "/caf\xE9.tsv";
     if (as_home) {

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include <dirent.h>
@@ -377,30 +378,20 @@ static QByteArrayList entries(const QByteArray &folder)
     return out;
 }
 
-// Removes `path` and all below it by their bytes, which QDir cannot do for a
-// name that is not UTF-8.
-static void remove_tree(const QByteArray &path)
-{
-    if (DIR *dir = ::opendir(path.constData())) {
-        while (const dirent *entry = ::readdir(dir))
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                remove_tree(path + '/' + entry->d_name);
-        ::closedir(dir);
-        ::rmdir(path.constData());
-    } else {
-        ::unlink(path.constData());
-    }
-}
-
 // A home folder named in a legacy code page is still the home folder: its
 // question file loads, and no second tree appears under a re-encoded name.
 void TestQuestionFile::home_not_utf8()
 {
     const QByteArray root = QFile::encodeName(home->path());
     const QByteArray user_home = root + "/jos\xE9";
+    // QTemporaryDir cannot remove a name that is not UTF-8.
     struct Cleanup {
         QByteArray user_home;
-        ~Cleanup() { remove_tree(user_home); }
+        ~Cleanup()
+        {
+            std::filesystem::remove_all(
+                std::string(user_home.constData(), size_t(user_home.size())));
+        }
     } cleanup{user_home};
     qputenv("HOME", user_home);
     QByteArray folder = user_home;
