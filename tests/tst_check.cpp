@@ -23,7 +23,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 
@@ -801,14 +800,16 @@ void TestCheck::write_errors()
     process.setProcessEnvironment(environment);
     if (closed_pipe) {
         process.setStandardOutputFile(QProcess::nullDevice());
-        process.setChildProcessModifier([writer] {
-            ::signal(SIGPIPE, SIG_IGN);
-            ::dup2(writer, STDOUT_FILENO);
-        });
+        process.setChildProcessModifier([writer] { ::dup2(writer, STDOUT_FILENO); });
+        // Newer Qt sets SIGPIPE back to its default in the child after the
+        // modifier has run, so the shell ignores it, as exec keeps it.
+        process.start("/bin/sh", QStringList{"-c", "trap '' PIPE; exec \"$0\" \"$@\"",
+                                             QStringLiteral(VELNOR_CHECK)}
+                                     + arguments);
     } else {
         process.setStandardOutputFile(u"/dev/full"_s);
+        process.start(QStringLiteral(VELNOR_CHECK), arguments);
     }
-    process.start(QStringLiteral(VELNOR_CHECK), arguments);
     QVERIFY(process.waitForFinished(60000));
     ::close(writer);
     QCOMPARE(QString::fromUtf8(process.readAllStandardError()), err);
