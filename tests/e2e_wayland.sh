@@ -12,8 +12,11 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/needs.sh"
 qt_plugins=$("${VELNOR_QTPATHS:-qtpaths6}" --query QT_INSTALL_PLUGINS)
+# Qt 6.11 has one Wayland platform plugin where earlier releases had two.
+wayland_plugin=$qt_plugins/platforms/libqwayland.so
+[ -e "$wayland_plugin" ] || wayland_plugin=$qt_plugins/platforms/libqwayland-generic.so
 needs Xvfb xvfb xwininfo x11-utils import imagemagick convert imagemagick compare imagemagick ps procps \
-    weston weston weston-screenshooter weston "$qt_plugins/platforms/libqwayland-generic.so" qt6-wayland
+    weston weston weston-screenshooter weston "$wayland_plugin" qt6-wayland
 velnor=$(realpath "$1")
 source "$(dirname "$0")/../script/lib/xvfb.sh"
 unset QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING QT_SCALE_FACTOR
