@@ -28,17 +28,18 @@ QAccessibleInterface *accessible_for(const QString &class_name, QObject *object)
 
 Announcer::Announcer(QWidget *window) : window(window)
 {
-    if (!uses_notice)
-        return;
     // After QApplication, or Qt does not ask the factory.
     static const bool factory_installed = (QAccessible::installFactory(accessible_for), true);
     Q_UNUSED(factory_installed);
     bar = new QWidget(window);
     bar->setObjectName(QStringLiteral("announcer_bar"));
-    bar->setGeometry(0, 0, 0, 0);
+    bar->setGeometry(0, 0, 1, 1);
+    bar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (!uses_notice)
+        return;
     notice = new QWidget(bar);
     notice->setObjectName(QStringLiteral("announcer_notice"));
-    notice->setGeometry(0, 0, 0, 0);
+    notice->setGeometry(2, 0, 1, 1);
     notice_text = new QLabel(notice);
     notice_text->setTextFormat(Qt::PlainText);
     notice_text->setGeometry(0, 0, 0, 0);
@@ -65,6 +66,11 @@ void Announcer::say(QWidget *where, const QStringList &texts)
     if (holder && holder != where)
         holder->setAccessibleDescription(QString());
     holder = where;
+}
+
+void Announcer::recap(const QStringList &texts)
+{
+    bar->setAccessibleName(texts.join(u' '));
 }
 
 bool Announcer::eventFilter(QObject *object, QEvent *event)

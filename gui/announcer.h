@@ -22,18 +22,25 @@ class QWidget;
 //
 // The Orca of Qt 6.4's Debian brailles no description. There the message is
 // the text of a notification that shows once the focus has moved: Orca speaks
-// it after the control and flashes it on the display. It sits in an empty
-// status bar, so Orca speaks no role word before it. Nothing of either is
+// it after the control and flashes it on the display. It sits in the status
+// bar, so Orca speaks no role word before it. Nothing of either is
 // painted. No description is set there, or the message would be spoken twice.
+//
+// recap() names the window's status bar, which Orca reads, on every release,
+// when the player asks for it (Orca+Enter on the keypad, twice): the way to
+// hear the question again without moving the focus. The bar takes one pixel,
+// unpainted, since Orca leaves out what has no size; the notification sits a
+// pixel away from it, since Orca reads what touches the bar as part of it.
 class Announcer : public QObject {
 public:
     explicit Announcer(QWidget *window);
 
     void say(QWidget *where, const QStringList &texts);
+    void recap(const QStringList &texts);
 
-    // Only on the releases that use them: the status bar, the notification in
-    // it, and the notification's text.
-    QWidget *bar = nullptr;
+    QWidget *bar;
+    // Only on the releases that use them: the notification in the status bar,
+    // and its text.
     QWidget *notice = nullptr;
     QLabel *notice_text = nullptr;
 

@@ -164,11 +164,14 @@ void Velnor::load_question()
     clear_choice();
     lbl_feedback->clear();
     lbl_score->setText(score_text("Score"));
-    status->setText(
-        QStringLiteral("Question %1 of %2.").arg(quiz.current + 1).arg(quiz.questions.size()));
+    status->setText(progress_text());
     // Not as the options' label: a screen reader may keep a label's old text
     // and read the last question over the new options.
     announcer.say(rb_options[0], {lbl_question->text(), status->text(), lbl_score->text()});
+    // With the options: besides being what a player asking again wants, a
+    // recap the same as the message would go unread, since Orca leaves out a
+    // text that repeats the focused control's description.
+    announcer.recap({lbl_question->text(), options_text(), status->text(), lbl_score->text()});
     btn_check->setEnabled(true);
     btn_next->setEnabled(false);
 }
@@ -184,6 +187,7 @@ void Velnor::finish_quiz()
     lbl_feedback->setText(QStringLiteral("Well done! You reached the end."));
     lbl_score->setText(score_text("Final Score"));
     announcer.say(btn_reset, {lbl_question->text(), lbl_feedback->text(), lbl_score->text()});
+    announcer.recap({status->text(), lbl_score->text()});
     btn_check->setEnabled(false);
     btn_next->setEnabled(false);
 }
@@ -208,6 +212,8 @@ void Velnor::on_check()
     // next Space would lose the score.
     btn_next->setEnabled(true);
     announcer.say(btn_next, {lbl_feedback->text(), lbl_score->text()});
+    announcer.recap({lbl_question->text(), options_text(), progress_text(), lbl_feedback->text(),
+                     lbl_score->text()});
     btn_check->setEnabled(false);
 }
 
@@ -230,6 +236,18 @@ QString Velnor::score_text(const char *label) const
         .arg(QLatin1StringView(label))
         .arg(quiz.score)
         .arg(quiz.questions.size());
+}
+
+QString Velnor::options_text() const
+{
+    const Question *question = quiz.current_question();
+    return QStringLiteral("Options: %1.")
+        .arg(QStringList(question->options.begin(), question->options.end()).join(u", "));
+}
+
+QString Velnor::progress_text() const
+{
+    return QStringLiteral("Question %1 of %2.").arg(quiz.current + 1).arg(quiz.questions.size());
 }
 
 void Velnor::clear_choice()

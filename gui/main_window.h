@@ -22,7 +22,9 @@ class WrappedText;
 // load_question() and finish_quiz() paint whole screens; the three handlers
 // change the quiz and then call one of them, except on_check(), which writes
 // its own texts. Each of these three also has the announcer tell a screen
-// reader what changed, and leaves the focus where the player goes on.
+// reader what changed, and leaves the focus where the player goes on; the
+// announcer's recap keeps the question, its options and where the quiz
+// stands, for the player to hear again.
 class Velnor : public QWidget {
     Q_OBJECT
 
@@ -51,5 +53,7 @@ public:
 
 private:
     QString score_text(const char *label) const;
+    QString progress_text() const;
+    QString options_text() const;
     void clear_choice();
 };

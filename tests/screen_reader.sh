@@ -140,8 +140,8 @@ quiet() {
 said() {
     tail -c +$(($1 + 1)) "$log" | head -c $(($2 - $1)) \
         | sed -En "s/^[0-9:.]+ - SPEECH OUTPUT: '(.*)' ?\{.*\}$/\1/p" \
-        | { grep -vxE '(tab|space) ?' || true; } \
-        | sed -E 's/ push button/ button/; s/\.? *$//; s/^Velnor$/Velnor frame/' \
+        | { grep -vxE '(tab|space|insert) ?' || true; } \
+        | sed -E 's/ push button/ button/; s/\.? *$//; s/^Velnor$/Velnor frame/; s/ statusbar$/ status bar/' \
         | awk '/^(not )?selected radio button$/ && n { line[n] = line[n] " " $0; next }
                { line[++n] = $0 }
                END { for (i = 1; i <= n; i++) print line[i] }' \
@@ -216,6 +216,21 @@ press() {
     expect "$2" "$3" "${4:-}"
 }
 
+# read_again WHAT RECAP: Orca's command that reads the window's status bar,
+# Orca+Enter on the keypad pressed twice (the first press reads the title),
+# must bring back RECAP, the question with its options and where the quiz
+# stands, in speech and on the braille display. The step after it shows that
+# the focus and the quiz are where they were.
+read_again() {
+    local cells
+    xdotool key Insert+KP_Enter Insert+KP_Enter
+    expect "$1" "Velnor frame | $2 status bar" "$2"
+    # The cells in view start with the text, with no panning to reach it.
+    cells=$(sed -En "s/^[0-9:.]+ - +VISIBLE: +'(.*)', cursor=[0-9]+$/\1/p" "$log" | tail -n 1 | sed 's/ *$//')
+    [ -n "$cells" ] && [[ $2 == "$cells"* ]] \
+        || fail "$1: the braille display shows \"$cells\", not the start of \"$2\""
+}
+
 # back_to CONTROL: after a message, the braille display shows the control
 # that has the focus again (within Orca's 5 s for a flash message).
 back_to() {
@@ -258,6 +273,7 @@ start_velnor
 expect "start-up" "Velnor frame | Options panel | Options | 1 not selected radio button | What is 2 + 2? Question 1 of 3. Score: 0 / 3" \
     "What is 2 + 2? Question 1 of 3. Score: 0 / 3"
 back_to "1 radio button"
+read_again "Orca+KP_Enter twice" "What is 2 + 2? Options: 1, 2, 3, 4. Question 1 of 3. Score: 0 / 3"
 press Down "Down" "Options | 2 not selected radio button"
 press Down "Down" "Options | 3 not selected radio button"
 press Down "Down" "Options | 4 not selected radio button"
@@ -265,11 +281,13 @@ press space "Space picks \"4\"" "selected"
 press Tab "Tab" "Check Answer button"
 press space "Check Answer, right" "Next Question button | ✅ Correct! Score: 1 / 3" "✅ Correct! Score: 1 / 3"
 back_to "Next Question"
+read_again "Orca+KP_Enter twice" "What is 2 + 2? Options: 1, 2, 3, 4. Question 1 of 3. ✅ Correct! Score: 1 / 3"
 press space "Next Question" "Options panel | Options | A snake not selected radio button | Python is… Question 2 of 3. Score: 1 / 3" \
     "Python is… Question 2 of 3. Score: 1 / 3"
 press Tab "Tab" "Check Answer button"
 press space "Check Answer, nothing picked" "Options panel | Options | A snake not selected radio button | Please select an option" \
     "Please select an option."
+read_again "Orca+KP_Enter twice" "Python is… Options: A snake, A programming language, A dance, A car. Question 2 of 3. Score: 1 / 3"
 press Down "Down" "Options | A programming language not selected radio button"
 press space "Space picks it" "selected"
 press Tab "Tab" "Check Answer button"
@@ -281,6 +299,7 @@ press Tab "Tab" "Check Answer button"
 press space "Check Answer, wrong" "Next Question button | ❌ Wrong. Score: 2 / 3" "❌ Wrong. Score: 2 / 3"
 press space "Next Question, past the last" "Restart Quiz button | Quiz finished. Well done! You reached the end. Final Score: 2 / 3" \
     "Quiz finished. Well done! You reached the end. Final Score: 2 / 3"
+read_again "Orca+KP_Enter twice" "Quiz completed. Final Score: 2 / 3"
 press space "Restart Quiz" "Options panel | Options | 1 not selected radio button | What is 2 + 2? Question 1 of 3. Score: 0 / 3" \
     "What is 2 + 2? Question 1 of 3. Score: 0 / 3"
 stop_velnor

@@ -143,25 +143,41 @@ void TestAnnouncer::order_of_events()
 void TestAnnouncer::accessible_roles()
 {
     QWidget window;
+    window.resize(200, 100);
     Announcer announcer(&window);
-    if (QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)) {
-        QVERIFY(!announcer.notice);
-        return;
-    }
-    // A notification in a status bar: Orca speaks no role word before it and
-    // takes its text from the label in it.
+    announcer.recap({"Question one?", "1 of 2."});
     auto role = [](QObject *object) {
         return QAccessible::queryAccessibleInterface(object)->role();
     };
+    // Orca reads a status bar of the active window when asked, as its name
+    // and role, and what it holds that has a size and lies inside it.
     QCOMPARE(role(announcer.bar), QAccessible::StatusBar);
+    QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(announcer.bar);
+    QCOMPARE(bar->text(QAccessible::Name), QString("Question one? 1 of 2."));
+    QCOMPARE(announcer.bar->geometry(), QRect(0, 0, 1, 1));
+    QVERIFY(!announcer.bar->focusPolicy());
+    QVERIFY(announcer.bar->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // None of it is painted.
+    QWidget plain;
+    plain.resize(window.size());
+    QCOMPARE(window.grab().toImage(), plain.grab().toImage());
+    if (QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)) {
+        QVERIFY(!announcer.notice);
+        QCOMPARE(bar->childCount(), 0);
+        return;
+    }
+    // A notification in the status bar: Orca speaks no role word before it
+    // and takes its text from the label in it. It lies a pixel clear of the
+    // bar, since Orca counts touching edges as inside.
     QCOMPARE(role(announcer.notice), QAccessible::Notification);
     QCOMPARE(role(announcer.notice_text), QAccessible::StaticText);
-    QCOMPARE(QAccessible::queryAccessibleInterface(announcer.notice)->parent(),
-             QAccessible::queryAccessibleInterface(announcer.bar));
-    // Nothing of it takes room on the screen.
-    for (QWidget *widget :
-         {announcer.bar, announcer.notice, static_cast<QWidget *>(announcer.notice_text)})
-        QVERIFY(widget->geometry().isEmpty());
+    QCOMPARE(QAccessible::queryAccessibleInterface(announcer.notice)->parent(), bar);
+    const QRect outer = announcer.bar->geometry().adjusted(-1, -1, 1, 1);
+    const QRect notice(announcer.bar->mapTo(&window, announcer.notice->pos()),
+                       announcer.notice->size());
+    QVERIFY(!notice.isEmpty());
+    QVERIFY(!outer.intersects(notice));
+    QVERIFY(announcer.notice_text->geometry().isEmpty());
 }
 
 QTEST_MAIN(TestAnnouncer)

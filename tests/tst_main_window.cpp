@@ -677,34 +677,45 @@ void TestMainWindow::spoken_data()
     // reader reads after its name and state.
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("description");
+    // The status bar's name, which the screen reader reads when asked.
+    QTest::addColumn<QString>("recap");
 
     const QString first = "What is 2 + 2? Question 1 of 3. Score: 0 / 3";
     const QString end = "Quiz finished. Well done! You reached the end. Final Score: %1 / 3";
+    const QString asked = "What is 2 + 2? Options: 1, 2, 3, 4. Question 1 of 3. Score: 0 / 3";
+    const QString answered =
+        u"What is 2 + 2? Options: 1, 2, 3, 4. Question 1 of 3. %1 Score: %2 / 3"_s;
     QTest::newRow("first screen") << ""
-                                  << "1" << first;
+                                  << "1" << first << asked;
     QTest::newRow("right answer") << "p3 c"
-                                  << "Next Question" << u"\u2705 Correct! Score: 1 / 3"_s;
+                                  << "Next Question" << u"\u2705 Correct! Score: 1 / 3"_s
+                                  << answered.arg(u"\u2705 Correct!"_s).arg(1);
     QTest::newRow("wrong answer") << "p0 c"
-                                  << "Next Question" << u"\u274C Wrong. Score: 0 / 3"_s;
+                                  << "Next Question" << u"\u274C Wrong. Score: 0 / 3"_s
+                                  << answered.arg(u"\u274C Wrong."_s).arg(0);
     QTest::newRow("nothing picked") << "c"
                                     << "1"
-                                    << "Please select an option.";
+                                    << "Please select an option." << asked;
     QTest::newRow("nothing picked, twice") << "c c"
                                            << "1"
-                                           << "Please select an option.";
+                                           << "Please select an option." << asked;
     QTest::newRow("picked after the prompt") << "c p2 c"
-                                             << "Next Question" << u"\u274C Wrong. Score: 0 / 3"_s;
+                                             << "Next Question" << u"\u274C Wrong. Score: 0 / 3"_s
+                                             << answered.arg(u"\u274C Wrong."_s).arg(0);
     QTest::newRow("next question")
         << "p3 c n"
-        << "A snake" << u"Python is\u2026 Question 2 of 3. Score: 1 / 3"_s;
+        << "A snake" << u"Python is\u2026 Question 2 of 3. Score: 1 / 3"_s
+        << u"Python is\u2026 Options: A snake, A programming language, A dance, A car. Question 2 "
+           u"of 3. Score: 1 / 3"_s;
     QTest::newRow("end screen") << "p3 c n p1 c n p0 c n"
-                                << "Restart Quiz" << end.arg(2);
+                                << "Restart Quiz" << end.arg(2)
+                                << "Quiz completed. Final Score: 2 / 3";
     QTest::newRow("restart on the end screen") << "p3 c n p1 c n p1 c n r"
-                                               << "1" << first;
+                                               << "1" << first << asked;
     QTest::newRow("restart after an answer") << "p3 c r"
-                                             << "1" << first;
+                                             << "1" << first << asked;
     QTest::newRow("restart with the prompt showing") << "c r"
-                                                     << "1" << first;
+                                                     << "1" << first << asked;
 }
 
 void TestMainWindow::spoken()
@@ -712,6 +723,7 @@ void TestMainWindow::spoken()
     QFETCH(QString, actions);
     QFETCH(QString, focus);
     QFETCH(QString, description);
+    QFETCH(QString, recap);
 
     Velnor w;
     w.show();
@@ -722,6 +734,8 @@ void TestMainWindow::spoken()
     QVERIFY(focused);
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(focused);
     QCOMPARE(iface->text(QAccessible::Name), focus);
+    QCOMPARE(QAccessible::queryAccessibleInterface(w.announcer.bar)->text(QAccessible::Name),
+             recap);
     if (w.announcer.notice) {
         QTRY_VERIFY(w.announcer.notice->isVisible());
         QCOMPARE(w.announcer.notice_text->text(), description);
