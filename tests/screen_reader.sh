@@ -78,7 +78,6 @@ for property in IsEnabled ScreenReaderEnabled; do
         >/dev/null || fail "cannot set $property"
 done
 
-log=$work/orca.log
 mkdir -p "$work/orca"
 # Orca refuses to start beside another Orca of the same user. In a PID
 # namespace of its own it finds none, and none finds it by its name, so runs
@@ -91,25 +90,51 @@ elif other=$(pgrep -u "$(id -u)" -x orca); then
     echo "SKIP: another Orca of this user runs (PID ${other//$'\n'/, }) and no PID namespace can be made to keep out of its way"
     exit 77
 fi
-# SCREEN_READER_LOG=FILE keeps Orca's log there, for a look after the run.
-[ -z "${SCREEN_READER_LOG:-}" ] || { : >"$log"; ln -f "$log" "$SCREEN_READER_LOG"; }
-# Debian's interpreter: Orca's modules are not on other Pythons' paths.
-"${isolated[@]}" /usr/bin/python3 "$here/run_orca.py" "$log" -u "$work/orca" >"$work/orca.out" 2>&1 &
-orca=$!
-pids+=($orca)
-# Orca ends itself with SIGKILL once it has shut down; that is no news.
-disown "$orca"
-if [ ${#isolated[@]} -gt 0 ]; then
-    # unshare holds back the signals it is sent until its child is gone, so
-    # the child is the one to stop.
-    wait_for 10 pgrep -P "$orca" || fail "Orca did not start: $(cat "$work/orca.out")"
-    orca=$(pgrep -P "$orca")
+
+# start_orca: starts an Orca with a log of its own, $log. Each Velnor run gets
+# a new one: Orca 48 and 51 remember the objects of a program that has quit
+# by a hash that the next program's objects may get, and for up to a minute
+# ignore those objects' events, the first focus among them.
+orcas=0
+start_orca() {
+    orcas=$((orcas + 1))
+    log=$work/orca-$orcas.log
+    # SCREEN_READER_LOG=FILE keeps the logs there (FILE, FILE.2, ...), for a
+    # look after the run.
+    if [ -n "${SCREEN_READER_LOG:-}" ]; then
+        : >"$log"
+        ln -f "$log" "$SCREEN_READER_LOG$([ $orcas -eq 1 ] || echo ".$orcas")"
+    fi
+    # Debian's interpreter: Orca's modules are not on other Pythons' paths.
+    "${isolated[@]}" /usr/bin/python3 "$here/run_orca.py" "$log" -u "$work/orca" >"$work/orca.out" 2>&1 &
+    orca=$!
     pids+=($orca)
-fi
-wait_for 60 grep -qE 'ORCA: Starting (registry|Atspi main event loop)' "$log" || {
-    ! grep -q 'Another screen reader process is already running' "$work/orca.out" \
-        || { echo "SKIP: another Orca of this user started meanwhile"; exit 77; }
-    fail "Orca did not start: $(tail -c 2000 "$work/orca.out")"
+    # Orca ends itself with SIGKILL once it has shut down; that is no news.
+    disown "$orca"
+    if [ ${#isolated[@]} -gt 0 ]; then
+        # unshare holds back the signals it is sent until its child is gone,
+        # so the child is the one to stop.
+        wait_for 10 pgrep -P "$orca" || fail "Orca did not start: $(cat "$work/orca.out")"
+        orca=$(pgrep -P "$orca")
+        pids+=($orca)
+    fi
+    wait_for 60 grep -qE 'ORCA: Starting (registry|Atspi main event loop)' "$log" || {
+        ! grep -q 'Another screen reader process is already running' "$work/orca.out" \
+            || { echo "SKIP: another Orca of this user started meanwhile"; exit 77; }
+        fail "Orca did not start: $(tail -c 2000 "$work/orca.out")"
+    }
+}
+
+# stop_orca: stops it, and fails if it failed on an event.
+stop_orca() {
+    local failure
+    kill "$orca"
+    wait_for 20 sh -c "! kill -0 $orca" || fail "Orca did not stop"
+    # Orca logs as a traceback its failure to find a speech server (48) and a
+    # braille display (each time it looks); any other is a failure on an event.
+    failure=$(awk '/^Traceback/ { getline frame; if (frame !~ /orca\/(speech|braille)\.py", line [0-9]+, in init$/) { print; print frame; n = 10 } next }
+                   n-- > 0' "$log")
+    [ -z "$failure" ] || fail "Orca failed on an event: $failure"
 }
 
 # quiet TENTHS: waits until Orca has logged nothing for that many tenths of a
@@ -268,6 +293,7 @@ stop_velnor() {
 }
 
 echo "The built-in quiz, with the session bus given in DBUS_SESSION_BUS_ADDRESS:"
+start_orca
 questions=("What is 2 + 2?" "Python is…" "Which is a loop keyword in Python?")
 start_velnor
 expect "start-up" "Velnor frame | Options panel | Options | 1 not selected radio button | What is 2 + 2? Question 1 of 3. Score: 0 / 3" \
@@ -303,12 +329,14 @@ read_again "Orca+KP_Enter twice" "Quiz completed. Final Score: 2 / 3"
 press space "Restart Quiz" "Options panel | Options | 1 not selected radio button | What is 2 + 2? Question 1 of 3. Score: 0 / 3" \
     "What is 2 + 2? Question 1 of 3. Score: 0 / 3"
 stop_velnor
+stop_orca
 
 echo "Texts with & and <b>, with the bus found at \$XDG_RUNTIME_DIR/bus:"
 mkdir -p "$HOME/Documents/Velnor"
 printf 'question\ta\tb\tc\td\tanswer\nFish & Chips <b>now</b>?\tSalt & Vinegar\t<b>b</b>\t&Alt\t<i>x</i>\t1\n' \
     >"$HOME/Documents/Velnor/questions.tsv"
 questions=("Fish & Chips <b>now</b>?")
+start_orca
 start_velnor -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$run"
 expect "start-up" "Velnor frame | Options panel | Options | Salt & Vinegar not selected radio button | Fish & Chips <b>now</b>? Question 1 of 1. Score: 0 / 1" \
     "Fish & Chips <b>now</b>? Question 1 of 1. Score: 0 / 1"
@@ -318,11 +346,5 @@ press Down "Down" "Options | <i>x</i> not selected radio button"
 press Up "Up" "Options | &Alt not selected radio button"
 stop_velnor
 
-kill "$orca"
-wait_for 20 sh -c "! kill -0 $orca" || fail "Orca did not stop"
-# Orca logs as a traceback its failure to find a speech server (48) and a
-# braille display (each time it looks); any other is a failure on an event.
-failure=$(awk '/^Traceback/ { getline frame; if (frame !~ /orca\/(speech|braille)\.py", line [0-9]+, in init$/) { print; print frame; n = 10 } next }
-               n-- > 0' "$log")
-[ -z "$failure" ] || fail "Orca failed on an event: $failure"
+stop_orca
 echo "$steps steps heard as expected"
