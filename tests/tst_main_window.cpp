@@ -57,7 +57,6 @@ QString screen(const Velnor &w)
         .join(u'|');
 }
 
-// Space-separated: pN picks option N, c checks, n goes next, r restarts.
 // Adds "notice" to a list each time the announcer's notification shows.
 class NoticeLog : public QObject {
 public:
@@ -74,6 +73,7 @@ protected:
     }
 };
 
+// Space-separated: pN picks option N, c checks, n goes next, r restarts.
 bool play(Velnor &w, const QString &actions)
 {
     for (const QString &action : actions.split(u' ', Qt::SkipEmptyParts)) {
