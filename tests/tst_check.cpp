@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "needs_tool.h"
+
 #include <cstring>
 #include <filesystem>
 
@@ -824,9 +826,7 @@ void TestCheck::memory_runs_out()
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("AddressSanitizer needs more address space than the limit leaves");
 #endif
-    const QString prlimit = QStandardPaths::findExecutable("prlimit");
-    if (prlimit.isEmpty())
-        QSKIP("prlimit is not installed");
+    VELNOR_NEEDS_TOOL(prlimit, "prlimit", "util-linux");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QFile file(dir.filePath(u"long_line.tsv"_s));
