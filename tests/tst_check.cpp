@@ -195,6 +195,10 @@ void TestCheck::messages_data()
         << QStringList{skipped(2, "   ", too_few.arg("1 column")),
                        skipped(3, QString(40, u'x') + u'\u2026', too_few.arg("2 columns")),
                        "1 question will load."};
+    QTest::newRow("row of just 40 characters, shown whole")
+        << header + QByteArray(38, 'x') + "\ty\n"
+        << QStringList{skipped(2, QString(38, u'x') + u"\u2192y"_s, too_few.arg("2 columns")),
+                       built_in + "its only row cannot be used."};
     QTest::newRow("cut before a character outside the BMP, NUL named")
         << header + QByteArray(1, '\0') + QByteArray(38, 'x') + "\xF0\x9F\x98\x80\ty\n"
         << QStringList{skipped(2, u"\u2039U+0000 NULL\u203A"_s + QString(38, u'x') + u'\u2026',
@@ -229,6 +233,7 @@ void TestCheck::messages_data()
          "\u201C3,00\u201D for 3 when its cells have a number format with decimals)"_s},
         {"answer 2.5", "2.5", u"the answer \u201C2.5\u201D is not a whole number from 1 to 4"_s},
         {"answer 5.0", "5.0", u"the answer \u201C5.0\u201D is not a whole number from 1 to 4"_s},
+        {"answer 2.05", "2.05", u"the answer \u201C2.05\u201D is not a whole number from 1 to 4"_s},
         {"answer B", "B",
          u"the answer \u201CB\u201D is a letter: write the number of the right option instead, 2 "
          "if \u201CB\u201D means the second option"_s},
@@ -238,6 +243,8 @@ void TestCheck::messages_data()
         {"answer E", "E", u"the answer \u201CE\u201D is not a whole number from 1 to 4"_s},
         {"answer an option's text", "Paris",
          u"the answer \u201CParis\u201D is the text of option 2: write its number, 2, instead"_s},
+        {"answer the last option's text", "Bern",
+         u"the answer \u201CBern\u201D is the text of option 4: write its number, 4, instead"_s},
         {"answer in double quotes", "\"2\"",
          u"the answer \u201C\"2\"\u201D is in double quotes, which Velnor reads as part of it: "
          "write just 2"_s},
@@ -341,6 +348,13 @@ void TestCheck::messages_data()
                        "\u201C\u2019\u201D)"_s
                            + not_utf8,
                        built_in + "the file is not UTF-8 text (line 1)."};
+    // Further down, U+FEFF is a character of the row like any other.
+    QTest::newRow("bad byte after U+FEFF on line 2")
+        << header + "\xEF\xBB\xBFh\x92\n"
+        << QStringList{u"q.tsv:2:3: byte 0x92 is not valid UTF-8 (in Windows-1252 it is "
+                       "\u201C\u2019\u201D)"_s
+                           + not_utf8,
+                       built_in + "the file is not UTF-8 text (line 2)."};
     QTest::newRow("bad byte, no byte-order mark")
         << QByteArray("h\x92\n") + q1
         << QStringList{u"q.tsv:1:2: byte 0x92 is not valid UTF-8 (in Windows-1252 it is "
