@@ -6,9 +6,16 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -30,11 +37,25 @@ QString start_up_failure;
 // before its fatal message, which names none of it.
 void note_start_up_message(const char *category, const QString &line)
 {
+    // An X server that is there but turns Qt away, for want of the cookie
+    // after su, say, is the reason that matters, whatever Qt tried first.
+    if (line.startsWith(u"could not connect to display")) {
+        if (x_server_listens(std::getenv("DISPLAY")))
+            start_up_failure = QStringLiteral("the X display refused the connection");
+        else if (start_up_failure.isEmpty())
+            start_up_failure = QStringLiteral("no graphical display is available");
+        return;
+    }
     if (!start_up_failure.isEmpty())
         return;
-    if (line.startsWith(u"could not connect to display")
-        || line.startsWith(u"Failed to create wl_display")) {
-        start_up_failure = QStringLiteral("no graphical display is available");
+    if (line.startsWith(u"Failed to create wl_display")) {
+        if (!x_server_listens(std::getenv("DISPLAY")))
+            start_up_failure = QStringLiteral("no graphical display is available");
+        else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            start_up_failure = QStringLiteral("no Wayland display is available");
+        else
+            start_up_failure = QStringLiteral(
+                "no Wayland display is available, and QT_QPA_PLATFORM asks for Wayland");
         return;
     }
     if (qstrcmp(category, "qt.qpa.plugin") != 0)
@@ -89,7 +110,101 @@ void set_environment_variable(const char *name, const std::optional<QByteArray> 
         qunsetenv(name);
 }
 
+// A standard stream that the caller closed is opened on /dev/null before
+// anything else is opened, since the next file opened would take its number:
+// Qt's connection to the display would land on a closed fd 2, and muting and
+// unmuting stderr would put /dev/null over it.
+void open_closed_standard_streams()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
+            continue;
+        // The lowest free number is the one just found closed.
+        const int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd)
+            ::close(null);
+    }
+}
+
+bool connects(int fd, const sockaddr *address, socklen_t size)
+{
+    if (fd < 0)
+        return false;
+    bool connected = ::connect(fd, address, size) == 0;
+    if (!connected && errno == EINPROGRESS) {
+        pollfd wait{fd, POLLOUT, 0};
+        int error = 0;
+        socklen_t error_size = sizeof error;
+        connected = ::poll(&wait, 1, 2000) == 1
+                    && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &error_size) == 0
+                    && error == 0;
+    }
+    ::close(fd);
+    return connected;
+}
+
+bool unix_socket_listens(const QByteArray &path, bool abstract)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const size_t start = abstract ? 1 : 0;
+    if (start + size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path + start, path.constData(), size_t(path.size()));
+    const auto size = socklen_t(offsetof(sockaddr_un, sun_path) + start + size_t(path.size())
+                                + (abstract ? 0 : 1));
+    return connects(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0),
+                    reinterpret_cast<const sockaddr *>(&address), size);
+}
+
 } // namespace
+
+bool x_server_listens(const char *display)
+{
+    if (!display)
+        return false;
+    // [protocol/][host]:number[.screen], as libxcb reads it.
+    QByteArray name(display);
+    QByteArray protocol;
+    if (const qsizetype slash = name.indexOf('/'); slash > 0) {
+        protocol = name.first(slash);
+        name = name.sliced(slash + 1);
+    }
+    const qsizetype colon = name.lastIndexOf(':');
+    if (colon < 0)
+        return false;
+    QByteArray host = name.first(colon);
+    QByteArray number = name.sliced(colon + 1);
+    if (const qsizetype dot = number.indexOf('.'); dot >= 0)
+        number.truncate(dot);
+    bool ok = false;
+    const int n = number.toInt(&ok);
+    if (!ok || n < 0 || n > 59535 || number.startsWith('+'))
+        return false;
+    if (protocol == "unix" || (protocol.isEmpty() && (host.isEmpty() || host == "unix"))) {
+        const QByteArray path = "/tmp/.X11-unix/X" + QByteArray::number(n);
+        return unix_socket_listens(path, true) || unix_socket_listens(path, false);
+    }
+    if (!protocol.isEmpty() && protocol != "tcp" && protocol != "inet" && protocol != "inet6")
+        return false;
+    if (host.startsWith('[') && host.endsWith(']'))
+        host = host.sliced(1).chopped(1);
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo *found = nullptr;
+    if (host.isEmpty()
+        || ::getaddrinfo(host.constData(), QByteArray::number(6000 + n).constData(), &hints, &found)
+               != 0)
+        return false;
+    bool listens = false;
+    for (const addrinfo *a = found; a && !listens; a = a->ai_next)
+        listens = connects(
+            ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol),
+            a->ai_addr, a->ai_addrlen);
+    ::freeaddrinfo(found);
+    return listens;
+}
 
 QByteArray session_bus_address(const char *address, const char *runtime_dir)
 {
@@ -135,6 +250,7 @@ StartEnvironment::~StartEnvironment()
 
 QuietStart::QuietStart()
 {
+    open_closed_standard_streams();
     qInstallMessageHandler(message_handler);
     const QByteArray bus = session_bus_address(std::getenv("DBUS_SESSION_BUS_ADDRESS"),
                                                std::getenv("XDG_RUNTIME_DIR"));

@@ -34,6 +34,12 @@ QByteArray session_bus_address(const char *address, const char *runtime_dir);
 // back on one of its own in TMPDIR.
 bool is_runtime_folder(const char *runtime_dir);
 
+// Whether an X server accepts connections where `display`, as DISPLAY gives
+// it, points: on its local socket, or on its TCP port. When Qt cannot connect
+// there, such a server is there and turned Qt away, as one does a client
+// without its cookie.
+bool x_server_listens(const char *display);
+
 // For as long as it lives, the environment Qt is to start in. Without a
 // runtime folder as is_runtime_folder() means it, XDG_RUNTIME_DIR is unset
 // and TMPDIR points where no folder can be made, so that Qt finds no runtime
@@ -55,9 +61,10 @@ private:
 
 class QuietStart {
 public:
-    // Installs the message handler, settles the session bus, mutes stderr
-    // (the libraries under Qt write there directly: libwayland does without
-    // a runtime folder) and sets up the environment for Qt to start in.
+    // Opens any standard stream the caller closed on /dev/null, installs the
+    // message handler, settles the session bus, mutes stderr (the libraries
+    // under Qt write there directly: libwayland does without a runtime
+    // folder) and sets up the environment for Qt to start in.
     explicit QuietStart();
     ~QuietStart();
     QuietStart(const QuietStart &) = delete;

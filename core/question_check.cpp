@@ -31,15 +31,19 @@ const char *const ordinals[] = {"first", "second", "third", "fourth"};
 
 // Names of the characters that a quote marks instead of showing, because
 // they cannot be seen or look like a plain space. The rest are named by their
-// code point alone.
+// code point alone. A tab, a line feed and a carriage return are never in a
+// quote, but can be in a file's name.
 struct CharacterName {
     char32_t code;
     const char *name;
 };
 constexpr CharacterName character_names[] = {
     {0x0000, "NULL"},
+    {0x0009, "CHARACTER TABULATION"},
+    {0x000A, "LINE FEED"},
     {0x000B, "LINE TABULATION"},
     {0x000C, "FORM FEED"},
+    {0x000D, "CARRIAGE RETURN"},
     {0x001C, "INFORMATION SEPARATOR FOUR"},
     {0x001D, "INFORMATION SEPARATOR THREE"},
     {0x001E, "INFORMATION SEPARATOR TWO"},
@@ -125,6 +129,18 @@ bool is_named(char32_t c, Spaces spaces)
     }
 }
 
+// Whether `code`, at `i` in `text`, is a joiner between two characters beyond
+// ASCII, as inside a word of a script that needs it or inside an emoji, which
+// is shown as it is.
+bool is_kept_joiner(QStringView text, qsizetype i, char32_t code, Spaces spaces)
+{
+    const auto beyond_ascii = [&](qsizetype at) {
+        return at >= 0 && at < text.size() && text[at].unicode() > 0x7F
+               && !is_named(text[at].unicode(), spaces);
+    };
+    return (code == 0x200C || code == 0x200D) && beyond_ascii(i - 1) && beyond_ascii(i + 1);
+}
+
 // A piece of the file as a message quotes it: tabs as arrows, characters that
 // cannot be seen named in ‹›, and no more than 40 characters of it. A joiner
 // inside a word of a script that needs it, or inside an emoji, is left alone.
@@ -146,14 +162,9 @@ QString quoted(QStringView text, Spaces spaces = Spaces::AsTheyAre)
             code = QChar::surrogateToUcs4(c, text[i + 1]);
             units = 2;
         }
-        const bool joiner = code == 0x200C || code == 0x200D;
-        const auto beyond_ascii = [&](qsizetype at) {
-            return at >= 0 && at < text.size() && text[at].unicode() > 0x7F
-                   && !is_named(text[at].unicode(), spaces);
-        };
         if (c == u'\t')
             out += u'\u2192';
-        else if (is_named(code, spaces) && !(joiner && beyond_ascii(i - 1) && beyond_ascii(i + 1)))
+        else if (is_named(code, spaces) && !is_kept_joiner(text, i, code, spaces))
             out += u'\u2039' + character_name(code) + u'\u203A';
         else
             out += text.sliced(i, units);
@@ -574,6 +585,29 @@ CheckReport check_reading(
     return conclude(checker, parser.accepted_rows());
 }
 
+// A piece of a name that is well-formed UTF-8, with the characters a quote
+// names named the same way, and a tab as well: a name has no columns.
+QString shown_name(QByteArrayView utf8)
+{
+    const QString text = QString::fromUtf8(utf8);
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t code = text[i].unicode();
+        qsizetype units = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            units = 2;
+        }
+        if ((code == u'\t' || is_named(code, Spaces::AsTheyAre))
+            && !is_kept_joiner(text, i, code, Spaces::AsTheyAre))
+            out += u'\u2039' + character_name(code) + u'\u203A';
+        else
+            out += QStringView(text).sliced(i, units);
+        i += units - 1;
+    }
+    return out;
+}
+
 } // namespace
 
 QString display_path(QByteArrayView path)
@@ -582,8 +616,8 @@ QString display_path(QByteArrayView path)
     for (;;) {
         const qsizetype bad = first_ill_formed(path);
         if (bad < 0)
-            return out + QString::fromUtf8(path);
-        out += QString::fromUtf8(path.first(bad)) + u"\\x"_s
+            return out + shown_name(path);
+        out += shown_name(path.first(bad)) + u"\\x"_s
                + QString::number(static_cast<unsigned char>(path[bad]), 16)
                      .toUpper()
                      .rightJustified(2, u'0');

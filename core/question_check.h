@@ -34,7 +34,10 @@ using MessageSink = std::function<void(const QString &message)>;
 
 // A path as messages name it: its UTF-8 read as such, and every byte that is
 // not part of well-formed UTF-8 written as \xHH, so that a name in a legacy
-// code page is shown byte for byte instead of as U+FFFD.
+// code page is shown byte for byte instead of as U+FFFD. Control and format
+// characters and spaces other than the plain one are named in ‹› as a quote
+// names them, so that a name can neither start a line of the report nor send
+// the terminal a command.
 QString display_path(QByteArrayView path);
 
 // The bytes of a question file, named `name` in the messages.

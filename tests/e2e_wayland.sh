@@ -6,8 +6,9 @@
 # (its content, cut out of weston's screenshot, is compared pixel by pixel with
 # the window grabbed under Xvfb), the data folder appears and nothing is
 # printed. Then, with no window system to reach in the ways a user's
-# environment can say so, it prints its one line and exits with status 1, and
-# nothing from the libraries below it gets through.
+# environment can say so, or with Wayland forced in an X session, it prints
+# its one line and exits with status 1, and nothing from the libraries below
+# it gets through.
 #   e2e_wayland.sh VELNOR
 set -euo pipefail
 source "$(dirname "$0")/lib/needs.sh"
@@ -30,6 +31,8 @@ x11_viewable() { local wid; wid=$(velnor_window) && [ -n "$wid" ] && xwininfo -i
 wait_for 20 x11_viewable || fail "no window under Xvfb"
 grab_painted "$(velnor_window)" "$work/x11.png" || fail "the window under Xvfb was never painted"
 stop_and_wait "$x11_app"
+# Xvfb stays up for the X session with Wayland forced, at the end.
+x11_display=$DISPLAY
 unset DISPLAY
 
 export XDG_RUNTIME_DIR=$work/runtime
@@ -87,19 +90,27 @@ wait "$app" 2>/dev/null || true
 
 # No window system: the variables a Wayland session sets, pointing nowhere,
 # with and without XDG_RUNTIME_DIR (libwayland complains on stderr without it).
+# no_server [LINE] VARIABLE=VALUE...: Velnor prints LINE, by default the one
+# for no display at all, and exits with status 1.
 no_server() {
-    local status=0
+    local status=0 line="velnor: cannot open a window: no graphical display is available"
+    [[ $1 == velnor:* ]] && { line=$1; shift; }
     env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u QT_QPA_PLATFORM "$@" \
         "$velnor" >"$work/stdout" 2>"$work/stderr" || status=$?
     [ "$status" -eq 1 ] || fail "$*: exit status $status, not 1"
     [ ! -s "$work/stdout" ] || fail "$*: printed on stdout: $(cat "$work/stdout")"
-    [ "$(cat "$work/stderr")" = "velnor: cannot open a window: no graphical display is available" ] \
-        || fail "$*: stderr holds: $(cat "$work/stderr")"
+    [ "$(cat "$work/stderr")" = "$line" ] || fail "$*: stderr holds: $(cat "$work/stderr")"
 }
 no_server XDG_SESSION_TYPE=wayland
 no_server WAYLAND_DISPLAY=wayland-0
 no_server QT_QPA_PLATFORM=wayland
 no_server XDG_SESSION_TYPE=wayland XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=nothing-here
 no_server QT_QPA_PLATFORM=wayland XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=nothing-here
+# Wayland forced in an X session: there is a display, so the line says which
+# kind is missing.
+no_server "velnor: cannot open a window: no Wayland display is available, and QT_QPA_PLATFORM asks for Wayland" \
+    DISPLAY="$x11_display" QT_QPA_PLATFORM=wayland
+no_server "velnor: cannot open a window: no Wayland display is available, and QT_QPA_PLATFORM asks for Wayland" \
+    DISPLAY="$x11_display" QT_QPA_PLATFORM=wayland XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=nothing-here
 
 echo "e2e Wayland: first screen at $content_geometry identical to X11's; no server: one line, status 1"

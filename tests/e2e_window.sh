@@ -4,7 +4,9 @@
 # Starts the real program under Xvfb with a light window manager, as a user
 # would: the window maps at 720 x 420, the data folder appears and is the only
 # trace, nothing is printed, and closing the window ends the program with
-# status 0. The same with arguments, which Velnor takes none of, without
+# status 0, with no copy of stderr left open. The same with arguments, which
+# Velnor takes none of, with standard streams closed (also without a window
+# manager: the window paints and closes), without
 # XDG_RUNTIME_DIR or with one that names no folder, and beside another user's
 # bus socket or a link to the user's. Without a session bus (none given, or an
 # empty address) it starts none: no ~/.dbus, no bus daemon left running. When
@@ -13,7 +15,8 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/needs.sh"
 # dbus-launch is what libdbus would start a bus with.
-needs Xvfb xvfb openbox openbox wmctrl wmctrl xwininfo x11-utils dbus-launch dbus-x11 python3 python3 ps procps
+needs Xvfb xvfb openbox openbox wmctrl wmctrl xwininfo x11-utils dbus-launch dbus-x11 python3 python3 ps procps \
+    xauth xauth import imagemagick convert imagemagick compare imagemagick
 
 velnor=$(realpath "$1")
 source "$(dirname "$0")/../script/lib/xvfb.sh"
@@ -58,9 +61,15 @@ opens_and_closes() {
     local written
     written=$(cd "$HOME" && find . | sort | tr '\n' ' ')
     [ "$written" = ". ./Documents ./Documents/Velnor " ] || fail "$what: home holds more than the data folder: $written"
-    # Muted while the window system came up, stderr is the caller's again.
-    [ "$(readlink "/proc/$app/fd/2")" = "$work/stderr" ] \
+    # Muted while the window system came up, stderr is the caller's again,
+    # and no copy of it is left open.
+    [ "$(readlink "/proc/$app/fd/2")" = "$caller_stderr" ] \
         || fail "$what: stderr is $(readlink "/proc/$app/fd/2") while the window is up"
+    local fd
+    for fd in /proc/$app/fd/*; do
+        [ "${fd##*/}" = 2 ] || [ "$(readlink "$fd")" != "$work/stderr" ] \
+            || fail "$what: fd ${fd##*/} holds the caller's stderr open as well as fd 2"
+    done
 
     wmctrl -i -c "$wid"
     wait_for 10 sh -c "! kill -0 $app" || fail "$what: program still running after its window was closed"
@@ -73,6 +82,8 @@ opens_and_closes() {
     wait_for 10 no_window || fail "$what: the window outlived the program"
 }
 
+# Where fd 2 points while the window is up.
+caller_stderr=$work/stderr
 opens_and_closes "velnor" "$velnor"
 
 # Velnor takes no arguments, so Qt must not take these for its own.
@@ -145,6 +156,15 @@ if [ "$(id -u)" -eq 0 ]; then
 else
     echo "not root: the run beside another user's bus socket is left out"
 fi
+# Standard streams closed by the caller, as a launcher may leave them: they are
+# /dev/null to Velnor, and the connection to the display is not among them.
+closed_streams=("2>&-" ">&- 2>&-" "<&- >&- 2>&-")
+caller_stderr=/dev/null
+for closed in "${closed_streams[@]}"; do
+    opens_and_closes "with $closed" sh -c "exec \"\$0\" $closed" "$velnor"
+done
+caller_stderr=$work/stderr
+
 # Of all the runs above, none left a process running: a bus daemon, say.
 left=$(leftovers)
 if [ -n "$left" ]; then
@@ -168,6 +188,95 @@ fails_to_start "velnor: cannot open a window: no graphical display is available"
 fails_to_start 'velnor: cannot open a window: the Qt platform plugin "no-such-platform" was not found' \
     env QT_QPA_PLATFORM=no-such-platform "$velnor"
 
+# A display of its own that takes only clients with its cookie, and has no
+# window manager. Without the cookie, as after su, the display is there all
+# the same: it refuses the connection.
+cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+xauth -q -f "$work/server-cookie" add :0 . "$cookie" 2>/dev/null
+Xvfb -displayfd 3 -auth "$work/server-cookie" -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    3>"$work/guarded-display" 2>/dev/null &
+pids+=($!)
+wait_for 10 test -s "$work/guarded-display" || fail "the Xvfb with a cookie did not start"
+guarded=:$(cat "$work/guarded-display")
+xauth -q -f "$work/cookie" add "$guarded" . "$cookie" 2>/dev/null
+: >"$work/no-cookie"
+DISPLAY=$guarded XAUTHORITY=$work/cookie xwininfo -root >/dev/null 2>&1 \
+    || fail "$guarded refuses its own cookie: the checks below would prove nothing"
+fails_to_start "velnor: cannot open a window: the X display refused the connection" \
+    env DISPLAY="$guarded" XAUTHORITY="$work/no-cookie" "$velnor"
+fails_to_start "velnor: cannot open a window: the X display refused the connection" \
+    env DISPLAY="$guarded" XAUTHORITY="$work/no-cookie" QT_QPA_PLATFORM="wayland;xcb" "$velnor"
+
+# close_window WID: asks the window to close, as a window manager does for
+# its close button.
+close_window() {
+    python3 - "$1" <<'PYTHON'
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XInternAtom.restype = ctypes.c_ulong
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                         ctypes.POINTER(Event)]
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+display = x.XOpenDisplay(None)
+if not display:
+    sys.exit("cannot open the display")
+event = Event()
+event.xclient.type = 33  # ClientMessage
+event.xclient.window = int(sys.argv[1], 0)
+event.xclient.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.xclient.format = 32
+event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(display, event.xclient.window, 0, 0, ctypes.byref(event))
+x.XSync(display, 0)
+x.XCloseDisplay(display)
+PYTHON
+}
+
+# With the cookie and no window manager, each standard stream closed: the
+# window maps, paints and closes.
+viewable() { local wid; wid=$(velnor_window) && [ -n "$wid" ] && xwininfo -id "$wid" | grep -q IsViewable; }
+for closed in "${closed_streams[@]}"; do
+    what="with $closed, no window manager"
+    export HOME=$work/home-guarded
+    rm -rf "$HOME"
+    mkdir -p "$HOME"
+    DISPLAY=$guarded XAUTHORITY=$work/cookie sh -c "exec \"\$0\" $closed" "$velnor" \
+        >"$work/stdout" 2>"$work/stderr" &
+    app=$!
+    pids+=($app)
+    DISPLAY=$guarded XAUTHORITY=$work/cookie wait_for 20 viewable \
+        || fail "$what: no window titled Velnor was mapped"
+    wid=$(DISPLAY=$guarded XAUTHORITY=$work/cookie velnor_window)
+    DISPLAY=$guarded XAUTHORITY=$work/cookie grab_painted "$wid" "$work/guarded.png" \
+        || fail "$what: the window was never painted"
+    # Those closed are /dev/null; stdout, where it was given, is the caller's.
+    closed_fds=2
+    [[ " $closed" != *" >&-"* ]] || closed_fds+=" 1"
+    [[ $closed != *"<&-"* ]] || closed_fds+=" 0"
+    for fd in $closed_fds; do
+        [ "$(readlink "/proc/$app/fd/$fd")" = /dev/null ] \
+            || fail "$what: fd $fd is $(readlink "/proc/$app/fd/$fd"), not /dev/null"
+    done
+    [[ $closed_fds == *1* ]] || [ "$(readlink "/proc/$app/fd/1")" = "$work/stdout" ] \
+        || fail "$what: stdout is $(readlink "/proc/$app/fd/1"), not the caller's"
+    DISPLAY=$guarded XAUTHORITY=$work/cookie close_window "$wid" || fail "$what: cannot ask the window to close"
+    wait_for 10 sh -c "! kill -0 $app" || fail "$what: program still running after its window was asked to close"
+    status=0
+    wait "$app" || status=$?
+    [ "$status" -eq 0 ] || fail "$what: exit status $status after closing the window"
+    [ ! -s "$work/stdout" ] && [ ! -s "$work/stderr" ] || fail "$what: printed through streams it was not given"
+done
+
 # The display goes away under the window: Qt ends the program.
 starts "display lost" "$velnor"
 kill "$xvfb"
@@ -179,4 +288,4 @@ wait "$app" || status=$?
 [ "$(cat "$work/stderr")" = "velnor: stopped: the connection to the display was lost" ] \
     || fail "after the display was gone stderr holds: $(cat "$work/stderr")"
 
-echo "e2e: window mapped at $geometry and closed with status 0 in $runs runs; each failure said in one line"
+echo "e2e: window mapped at $geometry and closed with status 0 in $runs runs, and in ${#closed_streams[@]} more without a window manager; each failure said in one line"

@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "needs_tool.h"
+
 #include <cstring>
 #include <filesystem>
 
@@ -108,8 +110,8 @@ private Q_SLOTS:
     void file_problems();
     void command_line_data();
     void command_line();
-    void names_not_utf8_data();
-    void names_not_utf8();
+    void names_data();
+    void names();
     void write_errors_data();
     void write_errors();
     void memory_runs_out();
@@ -193,6 +195,10 @@ void TestCheck::messages_data()
         << QStringList{skipped(2, "   ", too_few.arg("1 column")),
                        skipped(3, QString(40, u'x') + u'\u2026', too_few.arg("2 columns")),
                        "1 question will load."};
+    QTest::newRow("row of just 40 characters, shown whole")
+        << header + QByteArray(38, 'x') + "\ty\n"
+        << QStringList{skipped(2, QString(38, u'x') + u"\u2192y"_s, too_few.arg("2 columns")),
+                       built_in + "its only row cannot be used."};
     QTest::newRow("cut before a character outside the BMP, NUL named")
         << header + QByteArray(1, '\0') + QByteArray(38, 'x') + "\xF0\x9F\x98\x80\ty\n"
         << QStringList{skipped(2, u"\u2039U+0000 NULL\u203A"_s + QString(38, u'x') + u'\u2026',
@@ -227,6 +233,7 @@ void TestCheck::messages_data()
          "\u201C3,00\u201D for 3 when its cells have a number format with decimals)"_s},
         {"answer 2.5", "2.5", u"the answer \u201C2.5\u201D is not a whole number from 1 to 4"_s},
         {"answer 5.0", "5.0", u"the answer \u201C5.0\u201D is not a whole number from 1 to 4"_s},
+        {"answer 2.05", "2.05", u"the answer \u201C2.05\u201D is not a whole number from 1 to 4"_s},
         {"answer B", "B",
          u"the answer \u201CB\u201D is a letter: write the number of the right option instead, 2 "
          "if \u201CB\u201D means the second option"_s},
@@ -236,6 +243,8 @@ void TestCheck::messages_data()
         {"answer E", "E", u"the answer \u201CE\u201D is not a whole number from 1 to 4"_s},
         {"answer an option's text", "Paris",
          u"the answer \u201CParis\u201D is the text of option 2: write its number, 2, instead"_s},
+        {"answer the last option's text", "Bern",
+         u"the answer \u201CBern\u201D is the text of option 4: write its number, 4, instead"_s},
         {"answer in double quotes", "\"2\"",
          u"the answer \u201C\"2\"\u201D is in double quotes, which Velnor reads as part of it: "
          "write just 2"_s},
@@ -339,6 +348,13 @@ void TestCheck::messages_data()
                        "\u201C\u2019\u201D)"_s
                            + not_utf8,
                        built_in + "the file is not UTF-8 text (line 1)."};
+    // Further down, U+FEFF is a character of the row like any other.
+    QTest::newRow("bad byte after U+FEFF on line 2")
+        << header + "\xEF\xBB\xBFh\x92\n"
+        << QStringList{u"q.tsv:2:3: byte 0x92 is not valid UTF-8 (in Windows-1252 it is "
+                       "\u201C\u2019\u201D)"_s
+                           + not_utf8,
+                       built_in + "the file is not UTF-8 text (line 2)."};
     QTest::newRow("bad byte, no byte-order mark")
         << QByteArray("h\x92\n") + q1
         << QStringList{u"q.tsv:1:2: byte 0x92 is not valid UTF-8 (in Windows-1252 it is "
@@ -701,29 +717,47 @@ void TestCheck::command_line()
     QCOMPARE(run.status, status);
 }
 
-// A file or home folder named in a legacy code page: the bytes are what the
-// system knows them by, so they are what velnor-check opens. QProcess takes
-// its arguments as text, so the shell makes the bytes.
-void TestCheck::names_not_utf8_data()
+// A file or home folder as the report names it. A name in a legacy code page
+// is shown as the bytes the system knows it by, which are what velnor-check
+// opens; a character that would start a line of its own, send the terminal
+// a command or cannot be seen is named, as in a quote, so that each line of
+// the report stays one line about one file. QProcess takes its arguments as
+// text, so the shell makes the bytes.
+void TestCheck::names_data()
 {
+    QTest::addColumn<QByteArray>("name"); // of the file, or of the home folder
     QTest::addColumn<bool>("as_home");
-    QTest::addColumn<QStringList>("expected"); // DIR stands for the temporary folder
+    QTest::addColumn<QString>("shown");
 
-    const QString skipped = u"2: skipped \u201CQ\u2192a\u201D: it has only 2 columns, and a "
-                            "question needs 6: the question, four options and the number of "
-                            "the right one"_s;
-    QTest::newRow("file name") << false
-                               << QStringList{"caf\\xE9.tsv:" + skipped, "1 question will load."};
-    QTest::newRow("home folder") << true
-                                 << QStringList{"DIR/jos\\xE9/Documents/Velnor/questions.tsv:"
-                                                    + skipped,
-                                                "1 question will load."};
+    QTest::newRow("file name") << QByteArray("caf\xE9.tsv") << false << u"caf\\xE9.tsv"_s;
+    QTest::newRow("home folder") << QByteArray("jos\xE9") << true << u"jos\\xE9"_s;
+    QTest::newRow("line break, as if a report line followed")
+        << QByteArray("quiz.tsv: 6 questions will load.\nreal.tsv") << false
+        << u"quiz.tsv: 6 questions will load.\u2039U+000A LINE FEED\u203Areal.tsv"_s;
+    QTest::newRow("terminal controls")
+        << QByteArray("\x1B[2J\x1B]0;title\x07q.tsv") << false
+        << u"\u2039U+001B\u203A[2J\u2039U+001B\u203A]0;title\u2039U+0007\u203Aq.tsv"_s;
+    QTest::newRow("carriage return, tab and DEL")
+        << QByteArray("a\rb\tc\x7F.tsv") << false
+        << u"a\u2039U+000D CARRIAGE RETURN\u203Ab\u2039U+0009 CHARACTER TABULATION\u203Ac"
+           "\u2039U+007F DELETE\u203A.tsv"_s;
+    QTest::newRow("right-to-left override")
+        << QByteArray("quiz\xE2\x80\xAEvst.exe") << false
+        << u"quiz\u2039U+202E RIGHT-TO-LEFT OVERRIDE\u203Avst.exe"_s;
+    QTest::newRow("byte not UTF-8 beside a line break")
+        << QByteArray("caf\xE9\n.tsv") << false << u"caf\\xE9\u2039U+000A LINE FEED\u203A.tsv"_s;
+    QTest::newRow("no-break space and an emoji, as they are")
+        << QByteArray("Quiz\xC2\xA0\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB.tsv") << false
+        << u"Quiz\u00A0\U0001F469\u200D\U0001F4BB.tsv"_s;
+    QTest::newRow("line break in the home folder")
+        << QByteArray("jo\nse") << true << u"jo\u2039U+000A LINE FEED\u203Ase"_s;
 }
 
-void TestCheck::names_not_utf8()
+void TestCheck::names()
 {
+    QFETCH(QByteArray, name);
     QFETCH(bool, as_home);
-    QFETCH(QStringList, expected);
+    QFETCH(QString, shown);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray root = QFile::encodeName(dir.path());
@@ -735,10 +769,10 @@ void TestCheck::names_not_utf8()
             std::filesystem::remove_all(std::string(root.constData(), size_t(root.size())));
         }
     } cleanup{root};
-    QByteArray file = root + "/caf\xE9.tsv";
+    QByteArray file = root + '/' + name;
     if (as_home) {
         QByteArray folder = root;
-        for (const char *part : {"/jos\xE9", "/Documents", "/Velnor"})
+        for (const QByteArray &part : {'/' + name, QByteArray("/Documents"), QByteArray("/Velnor")})
             QCOMPARE(::mkdir((folder += part).constData(), 0700), 0);
         file = folder + "/questions.tsv";
     }
@@ -753,13 +787,23 @@ void TestCheck::names_not_utf8()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LC_ALL", "C.UTF-8");
     process.setProcessEnvironment(environment);
-    const QString script = as_home ? u"HOME=\"$PWD/$(printf 'jos\\351')\" exec \"$0\""_s
-                                   : u"exec \"$0\" \"$(printf 'caf\\351.tsv')\""_s;
+    // printf writes each byte from its octal escape; the x keeps a line break
+    // at the end from being dropped by the shell.
+    QString octal;
+    for (const char byte : name)
+        octal += u"\\%1"_s.arg(uint(static_cast<unsigned char>(byte)), 3, 8, QChar(u'0'));
+    const QString script =
+        "name=$(printf '" + octal + "x'); name=${name%x}; "
+        + (as_home ? u"HOME=\"$PWD/$name\" exec \"$0\""_s : u"exec \"$0\" \"$name\""_s);
     process.start("/bin/sh", {"-c", script, QStringLiteral(VELNOR_CHECK)});
     QVERIFY(process.waitForFinished(60000));
+    const QString place = as_home ? "DIR/" + shown + "/Documents/Velnor/questions.tsv" : shown;
     QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QString());
     QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).replace(dir.path(), "DIR"),
-             expected.join(u'\n') + u'\n');
+             place
+                 + u":2: skipped \u201CQ\u2192a\u201D: it has only 2 columns, and a question "
+                   "needs 6: the question, four options and the number of the right one\n"
+                   "1 question will load.\n"_s);
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
 }
@@ -824,9 +868,7 @@ void TestCheck::memory_runs_out()
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("AddressSanitizer needs more address space than the limit leaves");
 #endif
-    const QString prlimit = QStandardPaths::findExecutable("prlimit");
-    if (prlimit.isEmpty())
-        QSKIP("prlimit is not installed");
+    VELNOR_NEEDS_TOOL(prlimit, "prlimit", "util-linux");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QFile file(dir.filePath(u"long_line.tsv"_s));

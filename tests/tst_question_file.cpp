@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "needs_tool.h"
 #include "question_rows.h"
 #include "scratch_home.h"
 
@@ -506,9 +507,9 @@ void TestQuestionFile::without_permission()
 
     QStringList command;
     if (geteuid() == 0) {
-        const QString setpriv = QStandardPaths::findExecutable("setpriv");
-        if (setpriv.isEmpty() || !getpwnam("nobody"))
-            QSKIP("running as root without setpriv or the user nobody: cannot drop privileges");
+        VELNOR_NEEDS_TOOL(setpriv, "setpriv", "util-linux");
+        if (!getpwnam("nobody"))
+            QSKIP("running as root without the user nobody: cannot drop privileges");
         command << setpriv << "--reuid=nobody"
                 << "--regid=nogroup"
                 << "--clear-groups"
@@ -589,9 +590,7 @@ void TestQuestionFile::memory_runs_out()
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("AddressSanitizer needs more address space than the limit leaves");
 #endif
-    const QString prlimit = QStandardPaths::findExecutable("prlimit");
-    if (prlimit.isEmpty())
-        QSKIP("prlimit is not installed");
+    VELNOR_NEEDS_TOOL(prlimit, "prlimit", "util-linux");
     QVERIFY(QDir().mkpath(folder()));
     QFile out(path());
     QVERIFY(out.open(QIODevice::WriteOnly));

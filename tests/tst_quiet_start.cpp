@@ -6,12 +6,17 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstddef>
+#include <cstring>
 #include <optional>
+#include <vector>
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -108,6 +113,8 @@ private Q_SLOTS:
     void is_runtime_folder();
     void start_environment_data();
     void start_environment();
+    void x_server_listens_data();
+    void x_server_listens();
 
 private:
     std::optional<QTemporaryDir> dir;
@@ -277,6 +284,79 @@ void TestQuietStart::start_environment()
     QCOMPARE(location, found ? QFile::decodeName(folder) : QString());
     QCOMPARE(runtime_after, runtime_dir);
     QCOMPARE(tmpdir_after, root + "/tmp");
+}
+
+void TestQuietStart::x_server_listens_data()
+{
+    QTest::addColumn<QByteArray>("display"); // N: a display that listens, M: one that does not
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("local") << QByteArray(":N") << true;
+    QTest::newRow("local, with a screen") << QByteArray(":N.0") << true;
+    QTest::newRow("unix host") << QByteArray("unix:N") << true;
+    QTest::newRow("unix protocol") << QByteArray("unix/:N") << true;
+    // By address: a fresh root may have no /etc/hosts to find localhost in.
+    QTest::newRow("TCP") << QByteArray("127.0.0.1:N.0") << true;
+    QTest::newRow("TCP protocol") << QByteArray("tcp/127.0.0.1:N") << true;
+    QTest::newRow("local, none there") << QByteArray(":M") << false;
+    QTest::newRow("TCP, none there") << QByteArray("127.0.0.1:M") << false;
+    QTest::newRow("unset") << QByteArray() << false;
+    QTest::newRow("empty") << QByteArray("") << false;
+    QTest::newRow("no number") << QByteArray("localhost") << false;
+    QTest::newRow("not a number") << QByteArray(":x") << false;
+}
+
+// A display number whose local (abstract) socket and TCP port this test can
+// take, listening on both for as long as the test runs, and another that
+// nothing listens on.
+void TestQuietStart::x_server_listens()
+{
+    QFETCH(QByteArray, display);
+    QFETCH(bool, expected);
+
+    int listening = -1, unused = -1;
+    std::vector<int> sockets;
+    const auto close_all = qScopeGuard([&] {
+        for (const int fd : sockets)
+            ::close(fd);
+    });
+    const auto take = [&](int n) {
+        const QByteArray path = "/tmp/.X11-unix/X" + QByteArray::number(n);
+        sockaddr_un local{};
+        local.sun_family = AF_UNIX;
+        std::memcpy(local.sun_path + 1, path.constData(), size_t(path.size()));
+        const int unix_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in tcp{};
+        tcp.sin_family = AF_INET;
+        tcp.sin_port = htons(uint16_t(6000 + n));
+        tcp.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const int tcp_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockets.push_back(unix_fd);
+        sockets.push_back(tcp_fd);
+        return ::bind(unix_fd, reinterpret_cast<sockaddr *>(&local),
+                      socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(path.size())))
+                   == 0
+               && ::bind(tcp_fd, reinterpret_cast<sockaddr *>(&tcp), sizeof tcp) == 0;
+    };
+    const auto free_path = [](int n) {
+        return !QFile::exists("/tmp/.X11-unix/X" + QString::number(n));
+    };
+    for (int n = 4700; n < 4800 && (listening < 0 || unused < 0); ++n) {
+        if (!free_path(n) || !take(n))
+            continue;
+        if (listening < 0) {
+            QCOMPARE(::listen(sockets.end()[-2], 4), 0);
+            QCOMPARE(::listen(sockets.end()[-1], 4), 0);
+            listening = n;
+        } else {
+            // Held, so that no other program listens there meanwhile.
+            unused = n;
+        }
+    }
+    QVERIFY2(listening >= 0 && unused >= 0, "no free display numbers from 4700 to 4799");
+
+    display.replace('N', QByteArray::number(listening)).replace('M', QByteArray::number(unused));
+    QCOMPARE(::x_server_listens(display.isNull() ? nullptr : display.constData()), expected);
 }
 
 QTEST_GUILESS_MAIN(TestQuietStart)

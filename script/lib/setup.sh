@@ -14,7 +14,7 @@ velnor_run_packages=(
 
 velnor_test_packages=(
     clang-format-14? xvfb xauth openbox wmctrl x11-utils valgrind
-    desktop-file-utils appstream dpkg-dev file imagemagick
+    desktop-file-utils appstream dpkg-dev file imagemagick util-linux
     lintian reuse git man-db weston qt6-wayland
     dbus dbus-x11 procps libglib2.0-bin at-spi2-core orca xdotool
 )
