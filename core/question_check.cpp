@@ -360,13 +360,73 @@ void say(CheckReport &report, const MessageSink &sink, QString message)
         report.messages << std::move(message);
 }
 
-// What the loader makes of a file, found by a first reading of it, so that
-// the messages of the second are true of the whole file from its first line.
+// What a first reading of a file finds, so that the messages of the second
+// are true of the whole file from its first line.
 class Verdict {
 public:
     QByteArray head; // the first bytes, for telling what kind of file it is
     bool utf8 = true;
-    qsizetype questions = 0;
+};
+
+// Whether bytes that come in pieces are well-formed UTF-8 as a whole. A
+// character cut at the end of a piece is held back, up to three bytes, and
+// checked with the start of the next.
+class Utf8Check {
+public:
+    bool feed(QByteArrayView bytes)
+    {
+        if (held_size > 0) {
+            const qsizetype wanted = std::min(held_length - held_size, bytes.size());
+            std::copy_n(bytes.data(), wanted, held + held_size);
+            held_size += wanted;
+            bytes = bytes.sliced(wanted);
+            if (held_size < held_length)
+                return true;
+            held_size = 0;
+            if (!QByteArrayView(held, held_length).isValidUtf8())
+                return false;
+        }
+        const qsizetype whole = bytes.size() - cut_off_end(bytes);
+        held_size = bytes.size() - whole;
+        if (held_size > 0) {
+            std::copy(bytes.begin() + whole, bytes.end(), held);
+            held_length = sequence_length(static_cast<unsigned char>(held[0]));
+        }
+        return bytes.first(whole).isValidUtf8();
+    }
+
+    // Whether all the bytes fed were well-formed, none of them left hanging.
+    bool finish() const { return held_size == 0; }
+
+private:
+    // How many bytes a sequence that starts with `lead` has; 1 for a byte
+    // that starts none.
+    static qsizetype sequence_length(unsigned char lead)
+    {
+        if (lead >= 0xC2 && lead <= 0xDF)
+            return 2;
+        if (lead >= 0xE0 && lead <= 0xEF)
+            return 3;
+        if (lead >= 0xF0 && lead <= 0xF4)
+            return 4;
+        return 1;
+    }
+
+    // How many bytes at the end of `bytes` start a sequence they do not finish.
+    static qsizetype cut_off_end(QByteArrayView bytes)
+    {
+        for (qsizetype back = 1; back <= std::min<qsizetype>(3, bytes.size()); ++back) {
+            const auto b = static_cast<unsigned char>(bytes[bytes.size() - back]);
+            if ((b & 0xC0) == 0x80)
+                continue;
+            return sequence_length(b) > back ? back : 0;
+        }
+        return 0;
+    }
+
+    char held[4] = {};
+    qsizetype held_size = 0;
+    qsizetype held_length = 0; // of the sequence the held bytes start
 };
 
 class Checker : public LineObserver {
@@ -539,12 +599,12 @@ CheckReport reading_problem(const MessageSink &sink, const QString &name,
     return {};
 }
 
-// The bytes that `read` feeds to a parser, read twice: first as the loader
-// reads them, for its verdict alone, then line by line with the messages
-// made as they come, in line order and without being held back. A file that
-// starts as a PDF, a ZIP archive and the like is named as such when nothing
-// loads from it, and its lines go unreported; when rows do load, it is the
-// question file it then is.
+// The bytes that `read` feeds to a parser, read twice: first only for their
+// encoding and their first bytes, then line by line through the parser with
+// the messages made as they come, in line order and without being held back.
+// A file that starts as a PDF, a ZIP archive and the like is named as such
+// when nothing loads from it, and its lines go unreported; when rows do load,
+// it is the question file it then is.
 CheckReport check_reading(
     const QString &name, const MessageSink &sink,
     const std::function<FileReading(const std::function<bool(QByteArrayView)> &take)> &read)
@@ -552,21 +612,31 @@ CheckReport check_reading(
     using Status = FileReading::Status;
     Verdict verdict;
     {
-        QuestionParser parser(nullptr, QuestionParser::Keep::CountOnly);
+        Utf8Check encoding;
         const FileReading reading = read([&](QByteArrayView bytes) {
             if (verdict.head.size() < QuestionParser::head_size)
                 verdict.head.append(bytes.first(
                     std::min(bytes.size(), QuestionParser::head_size - verdict.head.size())));
-            return parser.feed(bytes);
+            return encoding.feed(bytes);
         });
         if (reading.status != Status::Read && reading.status != Status::NotUtf8)
             return reading_problem(sink, name, reading);
-        parser.finish();
-        verdict.utf8 = reading.status == Status::Read;
-        verdict.questions = parser.accepted_rows();
+        verdict.utf8 = reading.status == Status::Read && encoding.finish();
     }
-    if (verdict.questions == 0) {
-        if (const std::optional<Kind> kind = recognise(verdict.head)) {
+    // Only a file that starts like another kind and is UTF-8 throughout needs
+    // its rows counted first: no row loads from one that is not.
+    if (const std::optional<Kind> kind = recognise(verdict.head)) {
+        qsizetype questions = 0;
+        if (verdict.utf8) {
+            QuestionParser parser(nullptr, QuestionParser::Keep::CountOnly);
+            const FileReading reading =
+                read([&parser](QByteArrayView bytes) { return parser.feed(bytes); });
+            if (reading.status != Status::Read && reading.status != Status::NotUtf8)
+                return reading_problem(sink, name, reading);
+            parser.finish();
+            questions = parser.accepted_rows();
+        }
+        if (questions == 0) {
             CheckReport report;
             say(report, sink, name + u":1: "_s + kind->message);
             report.summary = built_in + kind->reason;

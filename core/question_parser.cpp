@@ -4,6 +4,7 @@
 #include "core/question_parser.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -15,10 +16,46 @@ bool is_white_space(char16_t c)
 }
 
 // The first CR or LF in [begin, end), or end. Both are looked for in the same
-// pass, so that a line costs its own length whichever line end the file uses.
+// pass, so that a line costs its own length whichever line end the file uses,
+// and eight bytes at a time: a byte is CR or LF where XOR with it leaves a
+// zero byte, which the carry trick finds in a word at once. Where a word
+// holds one, the byte loop tells which, whatever the machine's byte order.
 const char *find_line_end(const char *begin, const char *end)
 {
+    constexpr quint64 ones = 0x0101010101010101;
+    constexpr quint64 highs = 0x8080808080808080;
+    const auto has_zero_byte = [](quint64 word) { return (word - ones) & ~word & highs; };
+    while (end - begin >= 8) {
+        quint64 word;
+        std::memcpy(&word, begin, 8);
+        if (has_zero_byte(word ^ (ones * '\n')) | has_zero_byte(word ^ (ones * '\r')))
+            break;
+        begin += 8;
+    }
     return std::find_if(begin, end, [](char c) { return c == '\n' || c == '\r'; });
+}
+
+// Whether `bytes` are all ASCII, looked at eight at a time.
+bool is_ascii(QByteArrayView bytes)
+{
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    quint64 any = 0;
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        any |= word;
+    }
+    for (; p < end; ++p)
+        any |= quint8(*p);
+    return (any & 0x8080808080808080) == 0;
+}
+
+// The next TAB in [begin, end), or end.
+const char *find_tab(const char *begin, const char *end)
+{
+    const void *tab = std::memchr(begin, '\t', size_t(end - begin));
+    return tab ? static_cast<const char *>(tab) : end;
 }
 
 // Splits `row` at its TABs into the first six columns and returns how many it
@@ -205,7 +242,7 @@ QList<Question> QuestionParser::finish()
 void QuestionParser::take_line(QByteArrayView line)
 {
     ++line_number;
-    // The header is decoded too: one bad byte anywhere spoils the whole file.
+    // The header is checked too: one bad byte anywhere spoils the whole file.
     if (line.isEmpty()) {
         if (observer) {
             LineReport report;
@@ -216,25 +253,116 @@ void QuestionParser::take_line(QByteArrayView line)
         header_seen = true;
         return;
     }
+    if (observer) {
+        take_reported_line(line);
+        return;
+    }
+    if (!header_seen) {
+        header_seen = true;
+        if (!line.isValidUtf8())
+            fail();
+        return;
+    }
+    take_fields(line);
+}
+
+void QuestionParser::fail()
+{
+    failed = true;
+    questions.clear();
+}
+
+void QuestionParser::take_reported_line(QByteArrayView line)
+{
     const qsizetype needed = decoder.requiredSpace(line.size());
     if (line_buffer.size() < needed)
         line_buffer.resize(needed);
     QChar *begin = line_buffer.data();
     QChar *end = decoder.appendToBuffer(begin, line);
     if (decoder.hasError()) {
-        failed = true;
-        questions.clear();
-        if (observer)
-            report_bad_line(line);
+        fail();
+        report_bad_line(line);
         return;
     }
     if (!header_seen) {
         header_seen = true;
-        if (observer)
-            report_header(line, QStringView(begin, end));
+        report_header(line, QStringView(begin, end));
         return;
     }
     take_row(line, QStringView(begin, end));
+}
+
+// Without an observer nothing needs the text of the whole line. The row is
+// split on its raw bytes, as split_columns() splits its text: TAB is ASCII
+// and never part of a longer sequence, so the fields are the same. Only the
+// texts of a row that loads are decoded, which checks them; the other bytes
+// are only checked.
+void QuestionParser::take_fields(QByteArrayView line)
+{
+    const bool ascii = is_ascii(line);
+    const auto skip = [&] {
+        if (!ascii && !line.isValidUtf8())
+            fail();
+    };
+    std::array<QByteArrayView, 5> texts;
+    const char *const end = line.data() + line.size();
+    const char *field = line.data();
+    for (QByteArrayView &text : texts) {
+        const char *tab = find_tab(field, end);
+        if (tab == end)
+            return skip();
+        text = QByteArrayView(field, tab);
+        field = tab + 1;
+    }
+    const QByteArrayView answer(field, find_tab(field, end));
+    int number;
+    // Nearly every answer is one digit; the rest is read as the text it is.
+    if (answer.size() == 1 && answer[0] >= '1' && answer[0] <= '4') {
+        number = answer[0] - '0';
+    } else {
+        const QStringView text = decoded_view(answer);
+        if (not_utf8)
+            return fail();
+        const std::optional<int> read = parse_option_number(text);
+        if (!read)
+            return skip();
+        number = *read;
+    }
+    if (keep == Keep::CountOnly) {
+        skip();
+        if (!failed)
+            ++accepted;
+        return;
+    }
+    Question question(decoded(texts[0]),
+                      {shared_option(texts[1]), shared_option(texts[2]), shared_option(texts[3]),
+                       shared_option(texts[4])},
+                      number - 1);
+    if (!ascii && (not_utf8 || !QByteArrayView(answer.end(), end).isValidUtf8()))
+        return fail();
+    ++accepted;
+    questions.append(std::move(question));
+}
+
+QStringView QuestionParser::decoded_view(QByteArrayView bytes)
+{
+    const qsizetype needed = decoder.requiredSpace(bytes.size());
+    if (line_buffer.size() < needed)
+        line_buffer.resize(needed);
+    QChar *begin = line_buffer.data();
+    QChar *end = decoder.appendToBuffer(begin, bytes);
+    if (decoder.hasError())
+        not_utf8 = true;
+    return QStringView(begin, end);
+}
+
+QString QuestionParser::decoded(QByteArrayView bytes)
+{
+    // QString::fromUtf8() would drop a byte-order mark at the start of a
+    // text, which is part of it here as in the middle; the decoder keeps it.
+    if (is_ascii(bytes))
+        return QString::fromLatin1(bytes);
+    return decoded_view(bytes).toString();
 }
 
 LineReport::Outcome QuestionParser::read_row(QStringView row, std::array<QStringView, 6> &columns,
@@ -262,8 +390,8 @@ void QuestionParser::take_row(QByteArrayView line, QStringView row)
         if (keep == Keep::Questions)
             questions.emplaceBack(
                 columns[0].toString(),
-                std::array<QString, 4>{shared_option(columns[1]), shared_option(columns[2]),
-                                       shared_option(columns[3]), shared_option(columns[4])},
+                std::array<QString, 4>{columns[1].toString(), columns[2].toString(),
+                                       columns[3].toString(), columns[4].toString()},
                 *number - 1);
     }
     if (observer) {
@@ -302,19 +430,29 @@ void QuestionParser::report_bad_line(QByteArrayView line)
     observer->take(report);
 }
 
-QString QuestionParser::shared_option(QStringView text)
+QString QuestionParser::shared_option(QByteArrayView bytes)
 {
-    if (text.size() > max_shared_option_length)
-        return text.toString();
-    // A cheap hash will do: a collision only costs a copy. Keeping it beside
-    // the string spares reading the string back on a miss.
-    size_t hash = size_t(text.size());
-    for (QChar c : text)
-        hash = hash * 31 + c.unicode();
+    if (bytes.size() > max_shared_option_bytes)
+        return decoded(bytes);
+    // A cheap hash, eight bytes at a time, will do: a collision only costs a
+    // decoding. Keeping it beside the bytes spares reading them back on a miss.
+    quint64 hash = quint64(bytes.size());
+    const char *p = bytes.data();
+    for (qsizetype left = bytes.size(); left > 0; left -= 8, p += 8) {
+        quint64 word = 0;
+        std::memcpy(&word, p, size_t(std::min<qsizetype>(left, 8)));
+        hash = (hash ^ word) * 0x9E3779B97F4A7C15;
+        hash ^= hash >> 29;
+    }
+    if (recent_options.empty())
+        recent_options.resize(1024);
     RecentOption &slot = recent_options[hash % recent_options.size()];
-    if (slot.hash != hash || slot.text != text) {
+    if (slot.hash != hash || slot.size != bytes.size()
+        || std::memcmp(slot.bytes.data(), bytes.data(), size_t(bytes.size())) != 0) {
         slot.hash = hash;
-        slot.text = text.toString();
+        slot.size = bytes.size();
+        std::memcpy(slot.bytes.data(), bytes.data(), size_t(bytes.size()));
+        slot.text = decoded(bytes);
     }
     return slot.text;
 }

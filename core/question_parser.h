@@ -21,6 +21,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 // The answer column without the white space at its ends: Unicode's White_Space
 // characters and the information separators U+001C to U+001F. velnor-check
@@ -104,12 +105,19 @@ public:
 
 private:
     void take_line(QByteArrayView line);
+    void take_reported_line(QByteArrayView line);
+    void take_fields(QByteArrayView line);
+    void fail();
     static LineReport::Outcome read_row(QStringView row, std::array<QStringView, 6> &columns,
                                         int &column_count, std::optional<int> &number);
     void take_row(QByteArrayView line, QStringView row);
     void report_header(QByteArrayView line, QStringView text);
     void report_bad_line(QByteArrayView line);
-    QString shared_option(QStringView text);
+    // `bytes` as text, and not_utf8 set where they are not UTF-8; the view
+    // lives until the next call.
+    QStringView decoded_view(QByteArrayView bytes);
+    QString decoded(QByteArrayView bytes);
+    QString shared_option(QByteArrayView bytes);
 
     LineObserver *observer;
     Keep keep;
@@ -119,19 +127,23 @@ private:
     QString line_buffer;
     QList<Question> questions;
     // Option texts repeat across a quiz ("True", "False", "1" to "4"). Short
-    // ones recently seen are kept here, so that a repeat shares the string
-    // already made instead of allocating its own copy.
-    static constexpr qsizetype max_shared_option_length = 32;
+    // ones recently seen are kept here by their bytes, so that a repeat shares
+    // the string already made instead of decoding and allocating its own copy.
+    // 96 bytes hold any text of 32 characters.
+    static constexpr qsizetype max_shared_option_bytes = 96;
     struct RecentOption {
-        size_t hash = 0;
+        quint64 hash = 0;
+        qsizetype size = 0;
+        std::array<char, max_shared_option_bytes> bytes;
         QString text;
     };
-    std::array<RecentOption, 1024> recent_options;
+    std::vector<RecentOption> recent_options; // made with the first row that loads
     qsizetype line_number = 0;
     qsizetype accepted = 0;
     bool header_seen = false;
     bool after_cr = false;
     bool failed = false;
+    bool not_utf8 = false;
 };
 
 // The whole of a file's bytes through one QuestionParser.

@@ -102,6 +102,8 @@ class TestCheck : public QObject {
 private Q_SLOTS:
     void messages_data();
     void messages();
+    void across_reads_data();
+    void across_reads();
     void fixtures_data();
     void fixtures();
     void default_file_data();
@@ -374,6 +376,14 @@ void TestCheck::messages_data()
         << QByteArray("h\x81\n") + q1
         << QStringList{"q.tsv:1:2: byte 0x81 is not valid UTF-8" + not_utf8,
                        built_in + "the file is not UTF-8 text (line 1)."};
+    // The file ends inside a character, on a line of its own with no line
+    // end, so nothing loads and the row before it gets no note.
+    QTest::newRow("no notes before a character cut off at the end")
+        << header + "q\t\"a\"\tb\tc\td\t1\n" + "q2\ta\tb\tc\td\t2\n" + "\xE2\x82"
+        << QStringList{u"q.tsv:4:1: byte 0xE2 is not valid UTF-8 (in Windows-1252 it is "
+                       "\u201C\u00E2\u201D)"_s
+                           + not_utf8,
+                       built_in + "the file is not UTF-8 text (line 4)."};
     QTest::newRow("character cut off at the end")
         << header + "Q\ta\tb\tc\td\t1\xE2\x82"
         << QStringList{u"q.tsv:2:12: byte 0xE2 is not valid UTF-8 (in Windows-1252 it is "
@@ -449,6 +459,56 @@ void TestCheck::messages()
                             [&](const QString &message) { streamed << message; });
     QCOMPARE(streamed + QStringList{from_file.summary}, expected);
     QCOMPARE(from_file.questions, report.questions);
+}
+
+void TestCheck::across_reads_data()
+{
+    QTest::addColumn<QByteArray>("sequence");
+    QTest::addColumn<int>("before"); // how many of its bytes the first read takes
+    QTest::addColumn<bool>("valid");
+
+    QTest::newRow("2-byte character, 1 byte before") << QByteArray("\xC3\xA9") << 1 << true;
+    QTest::newRow("4-byte character, 1 byte before") << QByteArray("\xF0\x9F\x98\x80") << 1 << true;
+    QTest::newRow("4-byte character, 2 bytes before")
+        << QByteArray("\xF0\x9F\x98\x80") << 2 << true;
+    QTest::newRow("4-byte character, 3 bytes before")
+        << QByteArray("\xF0\x9F\x98\x80") << 3 << true;
+    QTest::newRow("cut short, 1 byte before") << QByteArray("\xF0\x9F\x98x") << 1 << false;
+    QTest::newRow("cut short, 3 bytes before") << QByteArray("\xF0\x9F\x98x") << 3 << false;
+    QTest::newRow("surrogate, 2 bytes before") << QByteArray("\xED\xA0\x80") << 2 << false;
+}
+
+// The file is read in pieces of 1 MiB, and a character can stand across two:
+// it is as good or as bad there as anywhere else, which the note on a row
+// that loads, given only when the whole file is UTF-8, shows.
+void TestCheck::across_reads()
+{
+    QFETCH(QByteArray, sequence);
+    QFETCH(int, before);
+    QFETCH(bool, valid);
+    const QByteArray quoted_row = "Q\t\"a\"\tb\tc\td\t1\n";
+    const qsizetype padding = (1 << 20) - before - header.size() - quoted_row.size() - 1;
+    const QByteArray bytes =
+        header + quoted_row + 'Q' + QByteArray(padding, 'x') + sequence + "\ta\tb\tc\td\t2\n";
+    QCOMPARE(bytes.indexOf(sequence), (1 << 20) - before);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath(u"q.tsv"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    const CheckReport report = check_question_file(u"q.tsv"_s, QFile::encodeName(file.fileName()));
+    if (valid) {
+        QCOMPARE(report.messages, QStringList{quoting_note("q.tsv:2", "\"a\"")});
+        QCOMPARE(report.summary, u"2 questions will load."_s);
+    } else {
+        QCOMPARE(report.messages.size(), 1);
+        QVERIFY2(
+            report.messages[0].startsWith("q.tsv:3:" + QString::number(padding + 2) + ": byte 0x"),
+            qPrintable(report.messages[0]));
+        QCOMPARE(report.summary, built_in + "the file is not UTF-8 text (line 3).");
+    }
 }
 
 void TestCheck::fixtures_data()

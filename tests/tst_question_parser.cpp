@@ -151,9 +151,13 @@ void TestQuestionParser::parse_data()
                                  << QStringList{" Q | a|b | c ||2"};
     QTest::newRow("duplicates all load") << header + q1 + "\n" + q1 + "\n"
                                          << QStringList{both[0], both[0]};
-    // "Aa" and "BB" share a hash in the recent-option cache.
+    // Texts that hash alike: "Aa" and "BB" by the multiply-by-31 string hash,
+    // "an" and "aA" into one slot of the recent-option cache.
     QTest::newRow("options with equal hashes") << header + "Q\tAa\tBB\tc\td\t1\nR\tBB\tAa\tc\td\t2"
                                                << QStringList{"Q|Aa|BB|c|d|0", "R|BB|Aa|c|d|1"};
+    QTest::newRow("options in one slot of the cache")
+        << header + "Q\tan\taA\tc\td\t1\nR\taA\tan\tc\td\t2"
+        << QStringList{"Q|an|aA|c|d|0", "R|aA|an|c|d|1"};
     QTest::newRow("NUL kept") << header + QByteArray("Q\0x\ta\tb\tc\td\t1", 13)
                               << QStringList{QStringView(u"Q\0x|a|b|c|d|0", 13).toString()};
     QTest::newRow("other breaks stay in the line")
@@ -164,6 +168,11 @@ void TestQuestionParser::parse_data()
     QTest::newRow("BOM at file start") << "\xEF\xBB\xBFh\n" + q1 << QStringList{both[0]};
     QTest::newRow("BOM at row start kept")
         << header + "\xEF\xBB\xBFQ\ta\tb\tc\td\t1" << QStringList{u"\uFEFFQ|a|b|c|d|0"_s};
+    QTest::newRow("BOM at an option's start kept")
+        << header
+               + "Q\ta\t\xEF\xBB\xBF\tc\t\xEF\xBB\xBF"
+                 "d\t1\nR\ta\t\xEF\xBB\xBF\tc\td\t2"
+        << QStringList{u"Q|a|\uFEFF|c|\uFEFFd|0"_s, u"R|a|\uFEFF|c|d|1"_s};
     QTest::newRow("non-ASCII texts")
         << header
                + "Was ist "
@@ -179,6 +188,10 @@ void TestQuestionParser::parse_data()
                                                    + q1
                                             << QStringList();
     QTest::newRow("bad byte in a skipped row") << good + "x\x80y\n" << QStringList();
+    QTest::newRow("bad byte in a skipped row's answer") << good + "Q3\ta\tb\tc\td\tx\xC3\n"
+                                                        << QStringList();
+    QTest::newRow("bad byte in a column after the answer") << good + "Q3\ta\tb\tc\td\t1\t\xE9\n"
+                                                           << QStringList();
     QTest::newRow("overlong slash") << good + "\xC0\xAF" << QStringList();
     QTest::newRow("overlong three bytes") << good + "\xE0\x80\xAF" << QStringList();
     QTest::newRow("encoded surrogate") << good + "\xED\xA0\x80" << QStringList();
