@@ -57,10 +57,12 @@ int flushed(int status)
     return status;
 }
 
+// The argument is named as file names are, so that what was typed cannot
+// command the terminal.
 int usage_error(const char *what, const char *argument)
 {
     std::fprintf(stderr, "velnor-check: %s '%s'\nTry 'velnor-check --help' for more information.\n",
-                 what, argument);
+                 what, display_path(argument).toUtf8().constData());
     return 2;
 }
 

@@ -747,6 +747,10 @@ void TestCheck::command_line_data()
     QTest::newRow("unknown option")
         << QStringList{"libreoffice_tab.tsv", "--verbose"} << 2 << QStringList()
         << "velnor-check: unrecognized option '--verbose'\n" + try_help;
+    QTest::newRow("option with terminal controls")
+        << QStringList{u"--x\x1B]0;title\x07"_s} << 2 << QStringList()
+        << u"velnor-check: unrecognized option '--x\u2039U+001B\u203A]0;title\u2039U+0007\u203A'\n"_s
+               + try_help;
     QTest::newRow("short option") << QStringList{"-h"} << 2 << QStringList()
                                   << "velnor-check: invalid option '-h'\n" + try_help;
     QTest::newRow("empty file name") << QStringList{""} << 2 << QStringList()
