@@ -95,8 +95,7 @@ int open_window(const QByteArrayList &files)
             break;
         const QByteArray window = folder + relative;
         const char *arguments[] = {window.constData(), files.isEmpty() ? nullptr : "--",
-                                   files.isEmpty() ? nullptr : files.front().constData(),
-                                   nullptr};
+                                   files.isEmpty() ? nullptr : files.front().constData(), nullptr};
         ::execv(window.constData(), const_cast<char *const *>(arguments));
         if (first || (error == ENOENT && errno != ENOENT)) {
             failed = window;

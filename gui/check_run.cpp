@@ -19,8 +19,7 @@ class Superseded {};
 
 // Gathers rows and hands them over when there are enough or they have waited
 // long enough.
-template <typename Batch, typename Send>
-class Batcher {
+template <typename Batch, typename Send> class Batcher {
 public:
     explicit Batcher(Send send) : send(std::move(send)) { clock.start(); }
 
@@ -43,8 +42,7 @@ private:
     QElapsedTimer clock;
 };
 
-template <typename Batch, typename Send>
-Batcher<Batch, Send> make_batcher(Send send)
+template <typename Batch, typename Send> Batcher<Batch, Send> make_batcher(Send send)
 {
     return Batcher<Batch, Send>(std::move(send));
 }

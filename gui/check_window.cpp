@@ -198,9 +198,8 @@ CheckWindow::CheckWindow(const QByteArray &file, const QString &example)
     layout->addLayout(buttons);
 
     connect(btn_again, &QPushButton::clicked, this, &CheckWindow::check_again);
-    connect(btn_open_file, &QPushButton::clicked, this, [this] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path)));
-    });
+    connect(btn_open_file, &QPushButton::clicked, this,
+            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path))); });
     connect(btn_open_folder, &QPushButton::clicked, this, [this] {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(folder_of(path))));
     });
@@ -338,12 +337,12 @@ void CheckWindow::on_finished(int r)
 
 QWidget *CheckWindow::where_to_go_on() const
 {
+    if (btn_create->isVisibleTo(this))
+        return btn_create;
     if (problems.rowCount() > 0)
         return problem_view;
     if (questions.rowCount() > 0)
         return question_view;
-    if (btn_create->isVisible())
-        return btn_create;
     return btn_again;
 }
 
