@@ -297,6 +297,10 @@ void CheckWindow::on_problems(int r, const ProblemModel::Batch &batch)
         return;
     show_run(r);
     problems.append(batch);
+    // The first problem is the one shown in full until another is picked.
+    if (!problem_view->currentIndex().isValid())
+        problem_view->selectionModel()->setCurrentIndex(problems.index(0),
+                                                        QItemSelectionModel::NoUpdate);
     update_counts();
 }
 
