@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableView>
 #include <QUrl>
@@ -205,6 +206,30 @@ CheckWindow::CheckWindow(const QByteArray &file, const QString &example)
     });
     connect(btn_create, &QPushButton::clicked, this, &CheckWindow::create_from_example);
     connect(&watch, &FileWatch::changed, this, [this] { start(false); });
+    // A screen reader hears of a view taking the focus after the view has
+    // made its first item current, and reads the view alone. The item is made
+    // current again once the focus has settled, so that it is read too.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        QAbstractItemView *view = now == problem_view
+                                      ? static_cast<QAbstractItemView *>(problem_view)
+                                  : now == question_view ? question_view
+                                                         : nullptr;
+        if (!view)
+            return;
+        QMetaObject::invokeMethod(
+            view,
+            [view] {
+                const QModelIndex current = view->currentIndex();
+                if (!current.isValid() || !view->hasFocus())
+                    return;
+                QItemSelectionModel *selection = view->selectionModel();
+                QSignalBlocker blocker(selection);
+                selection->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+                blocker.unblock();
+                selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+            },
+            Qt::QueuedConnection);
+    });
 
     busy.setSingleShot(true);
     busy.setInterval(busy_after_ms);
@@ -297,10 +322,11 @@ void CheckWindow::on_problems(int r, const ProblemModel::Batch &batch)
         return;
     show_run(r);
     problems.append(batch);
-    // The first problem is the one shown in full until another is picked.
+    // The first problem is the one shown in full until another is picked. It
+    // is not made the current one: the view does that as it takes the focus,
+    // and only then tells a screen reader which item has it.
     if (!problem_view->currentIndex().isValid())
-        problem_view->selectionModel()->setCurrentIndex(problems.index(0),
-                                                        QItemSelectionModel::NoUpdate);
+        detail->setText(problems.shown(0));
     update_counts();
 }
 
