@@ -3,6 +3,8 @@
 
 #include "gui/problem_model.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 void ProblemModel::Batch::add(const QString &message, qsizetype line, qsizetype column,
@@ -15,48 +17,54 @@ void ProblemModel::Batch::add(const QString &message, qsizetype line, qsizetype 
     entries.append({line, column, start, int(text.size() - start), int(words_at)});
 }
 
+std::pair<const ProblemModel::Batch *, const ProblemModel::Batch::Entry *>
+ProblemModel::find(int row) const
+{
+    const qsizetype block =
+        std::upper_bound(starts.begin(), starts.end(), row) - starts.begin() - 1;
+    const Batch &batch = blocks.at(block);
+    return {&batch, &batch.entries.at(row - starts.at(block))};
+}
+
 void ProblemModel::append(const Batch &batch)
 {
     if (batch.entries.isEmpty())
         return;
-    const int first = int(rows.size());
+    const int first = int(starts.back());
     beginInsertRows({}, first, first + int(batch.entries.size()) - 1);
-    const int block = int(blocks.size());
     blocks.append(batch);
-    rows.reserve(rows.size() + batch.entries.size());
-    for (int i = 0; i < batch.entries.size(); ++i)
-        rows.append({block, i});
+    starts.append(first + batch.entries.size());
     endInsertRows();
 }
 
 void ProblemModel::clear()
 {
-    if (rows.isEmpty())
+    if (blocks.isEmpty())
         return;
     beginResetModel();
-    rows.clear();
     blocks.clear();
+    starts = {0};
     endResetModel();
 }
 
 int ProblemModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(rows.size());
+    return parent.isValid() ? 0 : int(starts.back());
 }
 
 QString ProblemModel::message(int row) const
 {
-    const Row r = rows.at(row);
-    const Batch &block = blocks.at(r.block);
-    const Batch::Entry &e = block.entries.at(r.entry);
+    const auto [found, entry] = find(row);
+    const Batch &block = *found;
+    const Batch::Entry &e = *entry;
     return QString::fromUtf8(block.text.constData() + e.start, e.length);
 }
 
 QString ProblemModel::shown(int row) const
 {
-    const Row r = rows.at(row);
-    const Batch &block = blocks.at(r.block);
-    const Batch::Entry &e = block.entries.at(r.entry);
+    const auto [found, entry] = find(row);
+    const Batch &block = *found;
+    const Batch::Entry &e = *entry;
     const QString words =
         QString::fromUtf8(block.text.constData() + e.start + e.words, e.length - e.words);
     if (e.line == 0)
@@ -69,7 +77,7 @@ QString ProblemModel::shown(int row) const
 
 QVariant ProblemModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rows.size())
+    if (!index.isValid() || index.row() >= starts.back())
         return {};
     switch (role) {
     case Qt::DisplayRole:
@@ -79,8 +87,7 @@ QVariant ProblemModel::data(const QModelIndex &index, int role) const
         return message(index.row());
     case LineRole:
     case ColumnRole: {
-        const Row r = rows.at(index.row());
-        const Batch::Entry &e = blocks.at(r.block).entries.at(r.entry);
+        const Batch::Entry &e = *find(index.row()).second;
         return role == LineRole ? e.line : e.column;
     }
     default:

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <utility>
+
 // velnor-check's messages about one file, in the order it made them, each
 // with the line and column it names. A file of a million rows can have
 // hundreds of thousands of them, so they are kept as UTF-8, many to a block,
@@ -46,10 +48,10 @@ public:
     QString shown(int row) const;
 
 private:
-    struct Row {
-        int block;
-        int entry;
-    };
+    // The batch a row is in, and its place there.
+    std::pair<const Batch *, const Batch::Entry *> find(int row) const;
+
     QList<Batch> blocks;
-    QList<Row> rows;
+    // The first row of each block, and the row after the last.
+    QList<qsizetype> starts{0};
 };

@@ -5,6 +5,8 @@
 
 #include "core/question_parser.h"
 
+#include <algorithm>
+
 #include <QFont>
 
 using namespace Qt::StringLiterals;
@@ -22,33 +24,39 @@ void QuestionModel::Batch::add(const LineReport &report)
                     parse_option_number(report.columns[5]).value_or(0)});
 }
 
+std::pair<const QuestionModel::Batch *, const QuestionModel::Batch::Entry *>
+QuestionModel::find(int row) const
+{
+    const qsizetype block =
+        std::upper_bound(starts.begin(), starts.end(), row) - starts.begin() - 1;
+    const Batch &batch = blocks.at(block);
+    return {&batch, &batch.entries.at(row - starts.at(block))};
+}
+
 void QuestionModel::append(const Batch &batch)
 {
     if (batch.entries.isEmpty())
         return;
-    const int first = int(rows.size());
+    const int first = int(starts.back());
     beginInsertRows({}, first, first + int(batch.entries.size()) - 1);
-    const int block = int(blocks.size());
     blocks.append(batch);
-    rows.reserve(rows.size() + batch.entries.size());
-    for (int i = 0; i < batch.entries.size(); ++i)
-        rows.append({block, i});
+    starts.append(first + batch.entries.size());
     endInsertRows();
 }
 
 void QuestionModel::clear()
 {
-    if (rows.isEmpty())
+    if (blocks.isEmpty())
         return;
     beginResetModel();
-    rows.clear();
     blocks.clear();
+    starts = {0};
     endResetModel();
 }
 
 int QuestionModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(rows.size());
+    return parent.isValid() ? 0 : int(starts.back());
 }
 
 int QuestionModel::columnCount(const QModelIndex &parent) const
@@ -58,21 +66,20 @@ int QuestionModel::columnCount(const QModelIndex &parent) const
 
 const QuestionModel::Batch::Entry &QuestionModel::entry(int row) const
 {
-    const Row r = rows.at(row);
-    return blocks.at(r.block).entries.at(r.entry);
+    return *find(row).second;
 }
 
 QStringList QuestionModel::texts(int row) const
 {
-    const Row r = rows.at(row);
-    const Batch &block = blocks.at(r.block);
-    const Batch::Entry &e = block.entries.at(r.entry);
+    const auto [found, entry] = find(row);
+    const Batch &block = *found;
+    const Batch::Entry &e = *entry;
     return QString::fromUtf8(block.text.constData() + e.start, e.length).split(u'\t');
 }
 
 QVariant QuestionModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rows.size())
+    if (!index.isValid() || index.row() >= starts.back())
         return {};
     const Batch::Entry &e = entry(index.row());
     const int option = index.column() - FirstOptionColumn + 1;

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <utility>
+
 class LineReport;
 
 // The questions that will load, in the order the quiz asks them, each with
@@ -54,10 +56,10 @@ public:
 private:
     const Batch::Entry &entry(int row) const;
 
-    struct Row {
-        int block;
-        int entry;
-    };
+    // The batch a row is in, and its place there.
+    std::pair<const Batch *, const Batch::Entry *> find(int row) const;
+
     QList<Batch> blocks;
-    QList<Row> rows;
+    // The first row of each block, and the row after the last.
+    QList<qsizetype> starts{0};
 };
