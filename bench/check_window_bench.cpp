@@ -16,8 +16,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QListView>
-#include <QTableView>
 #include <QTimer>
 
 #include <cstdio>
@@ -42,18 +40,10 @@ int main(int argc, char *argv[])
         if (first_row < 0)
             first_row = clock.elapsed();
     });
-    if (qEnvironmentVariableIsSet("BENCH_NO_TABLE"))
-        window.question_view->setModel(nullptr);
-    if (qEnvironmentVariableIsSet("BENCH_NO_LIST"))
-        window.problem_view->setModel(nullptr);
     QTimer tick;
     tick.setInterval(10);
     QObject::connect(&tick, &QTimer::timeout, &window, [&] {
         const qint64 now = clock.elapsed();
-        if (now - last_tick > 500 && qEnvironmentVariableIsSet("BENCH_GAPS"))
-            std::printf("gap %lld ms before %lld ms (%lld problems, %lld questions)\n", now - last_tick,
-                        now, (long long)window.problems.rowCount(),
-                        (long long)window.questions.rowCount());
         longest_gap = std::max(longest_gap, now - last_tick);
         last_tick = now;
         const QString text = window.verdict_label->text();
@@ -75,9 +65,8 @@ int main(int argc, char *argv[])
     std::printf("window shown %lld ms, first problem row %lld ms, verdict %lld ms, all questions "
                 "%lld ms; event loop held up %lld ms at most; %lld problems, %lld questions; peak "
                 "memory %ld MiB\n",
-                shown, first_row, verdict, done, longest_gap,
-                (long long)window.problems.rowCount(), (long long)window.questions.rowCount(),
-                usage.ru_maxrss / 1024);
+                shown, first_row, verdict, done, longest_gap, (long long)window.problems.rowCount(),
+                (long long)window.questions.rowCount(), usage.ru_maxrss / 1024);
     std::printf("verdict: %s\n", qPrintable(window.verdict_label->text()));
     return 0;
 }
