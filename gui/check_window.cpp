@@ -209,7 +209,7 @@ CheckWindow::CheckWindow(const QByteArray &file, const QString &example)
     // A screen reader hears of a view taking the focus after the view has
     // made its first item current, and reads the view alone. The item is made
     // current again once the focus has settled, so that it is read too.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    focus_watch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         QAbstractItemView *view = now == problem_view
                                       ? static_cast<QAbstractItemView *>(problem_view)
                                   : now == question_view ? question_view
@@ -256,6 +256,8 @@ CheckWindow::CheckWindow(const QByteArray &file, const QString &example)
 
 CheckWindow::~CheckWindow()
 {
+    // The focus moves while the widgets go, after this part is gone.
+    disconnect(focus_watch);
     worker->wanted = -1;
     thread.quit();
     thread.wait();

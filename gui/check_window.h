@@ -93,6 +93,7 @@ private:
     void copy_problems();
     QWidget *where_to_go_on() const;
 
+    QMetaObject::Connection focus_watch;
     QThread thread;
     CheckRun *worker;
     QTimer busy;
