@@ -373,8 +373,9 @@ QWidget *CheckWindow::where_to_go_on() const
         return btn_create;
     if (problems.rowCount() > 0)
         return problem_view;
-    if (questions.rowCount() > 0)
-        return question_view;
+    // Not the table of questions: Orca 48 and 51 read a table's current cell
+    // as it takes the focus, and leave out the description that carries the
+    // verdict. The table is Alt+Q away.
     return btn_again;
 }
 

@@ -413,9 +413,11 @@ hears "Down: the last problem" "Line 5: skipped" "2.0" -- "Line 5: skipped"
 printf 'question\ta\tb\tc\td\tanswer\nWhat is 2 + 2?\t3\t4\t5\t6\t2\nCapital of France?\tBerlin\tParis\tRome\tMadrid\t2\nLargest planet?\tMars\tVenus\tJupiter\tMercury\t3\nHow many sides has a hexagon?\t5\t6\t7\t8\t2\n' \
     >"$quiz.new"
 mv "$quiz.new" "$quiz"
-hears "the file saved fixed" "What is 2 + 2?" "4 questions will load" -- "4 questions will load."
+hears "the file saved fixed" "Check Again" "4 questions will load" -- "4 questions will load."
+xdotool key alt+q
+hears "Alt+Q: the questions" "What is 2 + 2?" "✓ 4" -- "What is 2 + 2?"
 xdotool key Down
-hears "Down: the next question" "Capital of France?"
+hears "Down: the next question" "Capital of France?" "✓ Paris" -- "Capital of France?"
 stop_velnor
 stop_orca
 echo "check window: $steps steps heard as expected"

@@ -485,7 +485,7 @@ void TestCheckWindow::spoken()
     QVERIFY(QTest::qWaitForWindowActive(&*w));
     QTRY_VERIFY_WITH_TIMEOUT(!checked.isEmpty(), in_time_ms);
     QTRY_COMPARE(told(*w), u"2 questions will load."_s);
-    QCOMPARE(w->focusWidget(), w->question_view);
+    QCOMPARE(w->focusWidget(), w->btn_again);
     QCOMPARE(QAccessible::queryAccessibleInterface(w->announcer.bar)->text(QAccessible::Name),
              u"File: "_s + file() + u" 2 questions will load."_s);
 
@@ -494,13 +494,16 @@ void TestCheckWindow::spoken()
     // The same verdict, but a new problem: the focus moves to it only when
     // the teacher asks again.
     QTRY_COMPARE_WITH_TIMEOUT(w->problems.rowCount(), 1, in_time_ms);
-    QCOMPARE(w->focusWidget(), w->question_view);
+    QCOMPARE(w->focusWidget(), w->btn_again);
 
     QVERIFY(write_in_place(file(), header + "A\n"));
     QTRY_COMPARE_WITH_TIMEOUT(told(*w), built_in + "its only row cannot be used.", in_time_ms);
     QCOMPARE(w->focusWidget(), w->problem_view);
     QCOMPARE(w->problem_view->currentIndex().row(), 0);
 
+    // The questions are a mnemonic away.
+    QTest::keyClick(&*w, Qt::Key_Q, Qt::AltModifier);
+    QCOMPARE(w->focusWidget(), w->question_view);
     // Check Again from the keyboard, by its mnemonic.
     checked.clear();
     if (w->announcer.notice)
