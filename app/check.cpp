@@ -12,9 +12,12 @@
 #include <cstring>
 #include <new>
 
+#include <unistd.h>
+
 namespace {
 
 const char usage[] = "Usage: velnor-check [FILE]...\n"
+                     "  or:  velnor-check --window [FILE]\n"
                      "Tell what Velnor will make of a question file, and why.\n"
                      "\n"
                      "With no FILE, check the file Velnor reads at start-up,\n"
@@ -23,6 +26,8 @@ const char usage[] = "Usage: velnor-check [FILE]...\n"
                      "line tells how many questions will load, or why Velnor will show its three\n"
                      "built-in questions instead. Nothing is ever written.\n"
                      "\n"
+                     "      --window   show the check in a window that checks again whenever\n"
+                     "                 the file changes\n"
                      "      --help     display this help and exit\n"
                      "      --version  output version information and exit\n"
                      "\n"
@@ -74,6 +79,37 @@ void print_line(const QString &line)
         write_error = errno;
 }
 
+// Hands over to velnor-check-window, found beside this program as installed
+// or as built, never by PATH. Returns only when that fails.
+int open_window(const QByteArrayList &files)
+{
+    QByteArray self(4096, '\0');
+    const ssize_t size = ::readlink("/proc/self/exe", self.data(), size_t(self.size()));
+    QByteArray folder = size > 0 ? self.first(size) : QByteArray();
+    folder.truncate(folder.lastIndexOf('/') + 1);
+    // Which one failed, and why: the first, unless a later one is there and
+    // fails for another reason than not being there.
+    QByteArray failed = "velnor-check-window";
+    int error = ENOENT;
+    bool first = true;
+    for (const char *relative : {VELNOR_WINDOW_INSTALLED, VELNOR_WINDOW_BUILT}) {
+        if (folder.isEmpty())
+            break;
+        const QByteArray window = folder + relative;
+        const char *arguments[] = {window.constData(), files.isEmpty() ? nullptr : "--",
+                                   files.isEmpty() ? nullptr : files.front().constData(), nullptr};
+        ::execv(window.constData(), const_cast<char *const *>(arguments));
+        if (first || (error == ENOENT && errno != ENOENT)) {
+            failed = window;
+            error = errno;
+        }
+        first = false;
+    }
+    std::fprintf(stderr, "velnor-check: cannot open a window: %s: %s\n", failed.constData(),
+                 std::strerror(error));
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -81,6 +117,7 @@ int main(int argc, char *argv[])
     // A file name is kept as the bytes it was given in, whatever the locale.
     QByteArrayList files;
     bool options_done = false;
+    bool window = false;
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
         if (!options_done && arg[0] == '-') {
@@ -92,6 +129,8 @@ int main(int argc, char *argv[])
             } else if (std::strcmp(arg, "--version") == 0) {
                 std::fputs(version, stdout);
                 return flushed(0);
+            } else if (std::strcmp(arg, "--window") == 0) {
+                window = true;
             } else {
                 return usage_error(arg[1] == '-' ? "unrecognized option" : "invalid option", arg);
             }
@@ -100,6 +139,12 @@ int main(int argc, char *argv[])
         if (arg[0] == '\0')
             return usage_error("invalid file name", arg);
         files << QByteArray(arg);
+    }
+    if (window) {
+        // The window follows one file.
+        if (files.size() > 1)
+            return usage_error("extra operand", files[1].constData());
+        return open_window(files);
     }
 
     int status = 0;

@@ -749,3 +749,32 @@ CheckReport check_default_question_file(const MessageSink &sink)
                             + display_path(file),
                         u"there is no question file yet."_s);
 }
+
+MessagePlace message_place(const QString &name, QStringView message)
+{
+    MessagePlace place;
+    if (message.size() < name.size() + 2 || !message.startsWith(name)
+        || message[name.size()] != u':')
+        return place;
+    qsizetype at = name.size() + 1;
+    // At most two numbers, each followed by a colon, then the space.
+    qsizetype numbers[2] = {0, 0};
+    int count = 0;
+    while (count < 2) {
+        qsizetype end = at;
+        qsizetype value = 0;
+        while (end < message.size() && message[end] >= u'0' && message[end] <= u'9'
+               && end - at < 18)
+            value = value * 10 + (message[end++].unicode() - u'0');
+        if (end == at || end >= message.size() || message[end] != u':')
+            break;
+        numbers[count++] = value;
+        at = end + 1;
+    }
+    if (at >= message.size() || message[at] != u' ')
+        return place;
+    place.line = numbers[0];
+    place.column = numbers[1];
+    place.text = at + 1;
+    return place;
+}

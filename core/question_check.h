@@ -51,3 +51,16 @@ CheckReport check_question_file(const QString &name, const QByteArray &path,
 // The file Velnor would read, found by the same rules, without creating the
 // data folder.
 CheckReport check_default_question_file(const MessageSink &sink = {});
+
+// The place a message names at its start, "NAME:LINE: " or, for a byte that
+// is not UTF-8, "NAME:LINE:COLUMN: ", read back from it so that a view can
+// show and sort by it; `text` is where the words after the place begin. A
+// message about the file as a whole has line 0, column 0 and its words after
+// "NAME: ".
+class MessagePlace {
+public:
+    qsizetype line = 0;
+    qsizetype column = 0;
+    qsizetype text = 0;
+};
+MessagePlace message_place(const QString &name, QStringView message);

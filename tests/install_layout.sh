@@ -18,23 +18,38 @@ DESTDIR=$dest cmake --install "$build" --prefix /usr >/dev/null
 
 expected="./usr/bin/velnor
 ./usr/bin/velnor-check
+./usr/libexec/velnor/velnor-check-window
 ./usr/share/applications/$app_id.desktop
 ./usr/share/doc/velnor/changelog.gz
 ./usr/share/doc/velnor/copyright
 ./usr/share/icons/hicolor/scalable/apps/$app_id.svg
 ./usr/share/man/man1/velnor-check.1.gz
 ./usr/share/man/man1/velnor.1.gz
-./usr/share/metainfo/$app_id.metainfo.xml"
+./usr/share/metainfo/$app_id.metainfo.xml
+./usr/share/velnor/examples/questions.tsv"
 actual=$(cd "$dest" && find . -type f | sort)
 [ "$actual" = "$expected" ] || fail "installed files differ:
 $actual"
 [ -x "$dest/usr/bin/velnor" ] || fail "velnor is not executable"
 [ -x "$dest/usr/bin/velnor-check" ] || fail "velnor-check is not executable"
 "$dest/usr/bin/velnor-check" --version | grep -q '^velnor-check (Velnor) ' || fail "velnor-check --version"
+# The installed velnor-check finds the installed window program, which without
+# a display says so in one line.
+status=0
+window_said=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$dest" \
+    "$dest/usr/bin/velnor-check" --window 2>&1) || status=$?
+[ "$status" -eq 1 ] && [ "$window_said" = "velnor: cannot open a window: no graphical display is available" ] \
+    || fail "velnor-check --window without a display: status $status, said: $window_said"
+cmp -s "$dest/usr/share/velnor/examples/questions.tsv" "$(dirname "$0")/../examples/questions.tsv" \
+    || fail "the installed example differs from examples/questions.tsv"
 
 desktop=$dest/usr/share/applications/$app_id.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
 grep -qx 'Exec=velnor' "$desktop" || fail "Exec is not velnor"
+# The launcher's menu offers the check window.
+action=$(sed -n '/^\[Desktop Action check-questions\]$/,/^\[/p' "$desktop")
+grep -qx 'Actions=check-questions;' "$desktop" && grep -qx 'Name=Check the Question File' <<<"$action" \
+    && grep -qx 'Exec=velnor-check --window' <<<"$action" || fail "no action Check the Question File"
 grep -qx 'Categories=Education;Qt;' "$desktop" || fail "Categories"
 grep -qx "Icon=$app_id" "$desktop" || fail "Icon"
 grep -q '^Comment=.' "$desktop" || fail "no Comment"

@@ -36,7 +36,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # The packages that hold the libraries the two programs link, by the names
 # this release gives them (Debian 13 calls libqt6core6 libqt6core6t64).
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-libraries=$(readelf -d "$build/velnor" "$build/velnor-check" \
+libraries=$(readelf -d "$build/velnor" "$build/velnor-check" "$build/libexec/velnor/velnor-check-window" \
     | sed -nE 's/.*\(NEEDED\).*\[(.*)\]$/\1/p' | sort -u)
 linked=()
 for library in $libraries; do
@@ -61,17 +61,23 @@ listing=$(dpkg-deb -c "$deb")
 files=$(awk '{ print $NF }' <<<"$listing" | grep -v '/$' | sort)
 expected="./usr/bin/velnor
 ./usr/bin/velnor-check
+./usr/libexec/velnor/velnor-check-window
 ./usr/share/applications/$app_id.desktop
 ./usr/share/doc/velnor/changelog.gz
 ./usr/share/doc/velnor/copyright
 ./usr/share/icons/hicolor/scalable/apps/$app_id.svg
 ./usr/share/man/man1/velnor-check.1.gz
 ./usr/share/man/man1/velnor.1.gz
-./usr/share/metainfo/$app_id.metainfo.xml"
+./usr/share/metainfo/$app_id.metainfo.xml
+./usr/share/velnor/examples/questions.tsv"
 [ "$files" = "$expected" ] || fail "package files differ:
 $files"
 grep -q '^-rwxr-xr-x root/root .* ./usr/bin/velnor$' <<<"$listing" || fail "velnor mode or owner"
 grep -q '^-rwxr-xr-x root/root .* ./usr/bin/velnor-check$' <<<"$listing" || fail "velnor-check mode or owner"
+grep -q '^-rwxr-xr-x root/root .* ./usr/libexec/velnor/velnor-check-window$' <<<"$listing" \
+    || fail "velnor-check-window mode or owner"
+grep -q '^-rw-r--r-- root/root .* ./usr/share/velnor/examples/questions.tsv$' <<<"$listing" \
+    || fail "example mode or owner"
 grep -q '^-rw-r--r-- root/root .* ./usr/share/man/man1/velnor-check.1.gz$' <<<"$listing" || fail "man page mode or owner"
 odd_folders=$(grep '^d' <<<"$listing" | grep -v '^drwxr-xr-x root/root ' || true)
 [ -z "$odd_folders" ] || fail "folders not 0755 root/root:

@@ -348,3 +348,76 @@ stop_velnor
 
 stop_orca
 echo "$steps steps heard as expected"
+
+# velnor-check --window, the teacher's check, with the keyboard alone: the
+# verdict is heard and brailled as the window opens and again when the file
+# is saved fixed, and the problems can be read one by one. What Orca says
+# around them (roles, the list's name) differs between its releases, so each
+# step asks only for the words that carry the news, in speech and on the
+# braille display.
+velnor_check=$(dirname "$velnor")/velnor-check
+[ -x "$velnor_check" ] || fail "no velnor-check beside $velnor"
+mkdir -p "$work/check"
+quiz=$work/check/quiz.tsv
+printf 'question\ta\tb\tc\td\tanswer\nWhat is 2 + 2?\t3\t4\t5\t6\tB\nCapital of France?\tBerlin\tParis\tRome\tMadrid\t2\nLargest planet?,Mars,Venus,Jupiter,Mercury,3\nHow many sides has a hexagon?\t5\t6\t7\t8\t2.0\n' >"$quiz"
+
+# start_check_window FILE: as start_velnor, for the check window.
+start_check_window() {
+    offset=$(stat -c %s "$log")
+    message=
+    "$velnor_check" --window "$1" >"$work/stdout" 2>"$work/stderr" &
+    app=$!
+    pids+=($app)
+    wait_for 30 sh -c 'wmctrl -l | grep -q " Check the Question File$"' || fail "no check window"
+    wid=$(wmctrl -l | awk '/ Check the Question File$/ { print $1 }')
+    wait_for 20 sh -c "xdotool getactivewindow | xargs printf '0x%08x\n' | grep -qi '$wid'" \
+        || fail "the check window did not take the focus"
+}
+
+# hears WHAT WORDS... [-- BRAILLE...]: Orca said each of WORDS since the last
+# step, and showed each of BRAILLE on the display.
+hears() {
+    local what=$1 end heard lines word braille=0
+    shift
+    quiet 15
+    end=$(stat -c %s "$log")
+    heard=$(said "$offset" "$end")
+    lines=$(shown "$offset" "$end")
+    for word in "$@"; do
+        if [ "$word" = -- ]; then
+            braille=1
+        elif [ $braille -eq 0 ]; then
+            [[ $heard == *"$word"* ]] || fail "$what: Orca did not say \"$word\":
+  Orca said: $heard"
+        else
+            [[ $lines == *"$word"* ]] || fail "$what: the braille display did not show \"$word\":
+  braille: $lines"
+        fi
+    done
+    offset=$end
+    steps=$((steps + 1))
+    printf '  %-40s %s\n  %-40s %s\n' "$what" "$heard" "" "braille: $lines"
+}
+
+echo "The check window, velnor-check --window:"
+questions=()
+start_orca
+start_check_window "$quiz"
+hears "opens on a file with three faults" "Line 2: skipped" "is a letter" "1 question will load" \
+    -- "1 question will load."
+xdotool key Down
+hears "Down: the next problem" "Line 4: skipped" "only a tab separates columns" -- "Line 4: skipped"
+xdotool key Down
+hears "Down: the last problem" "Line 5: skipped" "2.0" -- "Line 5: skipped"
+# Saved fixed, as a spreadsheet saves: a new file renamed over the old.
+printf 'question\ta\tb\tc\td\tanswer\nWhat is 2 + 2?\t3\t4\t5\t6\t2\nCapital of France?\tBerlin\tParis\tRome\tMadrid\t2\nLargest planet?\tMars\tVenus\tJupiter\tMercury\t3\nHow many sides has a hexagon?\t5\t6\t7\t8\t2\n' \
+    >"$quiz.new"
+mv "$quiz.new" "$quiz"
+hears "the file saved fixed" "Check Again" "4 questions will load" -- "4 questions will load."
+xdotool key alt+q
+hears "Alt+Q: the questions" "What is 2 + 2?" "✓ 4" -- "What is 2 + 2?"
+xdotool key Down
+hears "Down: the next question" "Capital of France?" "✓ Paris" -- "Capital of France?"
+stop_velnor
+stop_orca
+echo "check window: $steps steps heard as expected"

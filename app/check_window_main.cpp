@@ -1,0 +1,39 @@
+// SPDX-FileCopyrightText: 2026 The Velnor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// velnor-check --window: the check in a window that follows the file. Only
+// velnor-check starts it, as
+//     velnor-check-window [-- FILE]
+// so that velnor-check itself never loads the window's libraries. Like
+// Velnor, it prints nothing but the one line QuietStart prints when it
+// cannot go on.
+
+#include "app/quiet_start.h"
+#include "gui/check_window.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstring>
+
+int main(int argc, char *argv[])
+{
+    QByteArray file;
+    if (argc == 3 && std::strcmp(argv[1], "--") == 0)
+        file = argv[2];
+    QuietStart quiet_start;
+    // Qt sees no arguments: a file could be called -display.
+    int qt_argc = argc > 0 ? 1 : 0;
+    QApplication app(qt_argc, argv);
+    quiet_start.qt_started();
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELNOR_APP_ID));
+
+    // The example questions are installed beside the program's folder, the
+    // same way in the build tree.
+    const QString example =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(VELNOR_EXAMPLE));
+    CheckWindow window(file, QDir::cleanPath(example));
+    window.show();
+    quiet_start.window_shown();
+    return app.exec();
+}

@@ -1,0 +1,461 @@
+// SPDX-FileCopyrightText: 2026 The Velnor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "gui/check_window.h"
+
+#include "core/question_check.h"
+#include "core/question_file.h"
+#include "gui/check_run.h"
+
+#include <QAccessibleWidget>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListView>
+#include <QLocale>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QTableView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QLabel *plain_label(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// A plain top-level widget is a "client" area to assistive tools; this is an
+// application window.
+QAccessibleInterface *accessible_for(const QString &class_name, QObject *object)
+{
+    if (class_name == QLatin1String("CheckWindow") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
+QByteArray folder_of(const QByteArray &file)
+{
+    const qsizetype slash = file.lastIndexOf('/');
+    if (slash < 0)
+        return ".";
+    return slash == 0 ? QByteArray("/") : file.first(slash);
+}
+
+QByteArray absolute(const QByteArray &file)
+{
+    if (file.startsWith('/'))
+        return file;
+    return QFile::encodeName(QDir::currentPath()) + '/' + file;
+}
+
+// Nothing at all at the path, not even a link to nowhere: only then may a
+// file be made there.
+bool nothing_at(const QByteArray &file)
+{
+    struct stat info;
+    return !file.isEmpty() && ::lstat(file.constData(), &info) != 0 && errno == ENOENT;
+}
+
+QString counted(const QString &label, qsizetype n)
+{
+    return label + u" ("_s + QLocale::c().toString(n) + u')';
+}
+
+} // namespace
+
+CheckWindow::CheckWindow(const QByteArray &file, const QString &example)
+    : velnor_file(file.isEmpty()),
+      example(example),
+      worker(new CheckRun)
+{
+    static const bool factory_installed = (QAccessible::installFactory(accessible_for), true);
+    Q_UNUSED(factory_installed);
+    setWindowTitle(u"Check the Question File"_s);
+    setAcceptDrops(true);
+    resize(900, 620);
+
+    auto *layout = new QVBoxLayout(this);
+    file_label = plain_label(this);
+    file_label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    file_label->setWordWrap(true);
+    layout->addWidget(file_label);
+
+    verdict_label = plain_label(this);
+    verdict_label->setWordWrap(true);
+    verdict_label->setTextInteractionFlags(Qt::TextSelectableByMouse
+                                           | Qt::TextSelectableByKeyboard);
+    QFont bold = verdict_label->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    verdict_label->setFont(bold);
+    layout->addWidget(verdict_label);
+
+    progress = new QProgressBar(this);
+    progress->setRange(0, 0);
+    progress->setTextVisible(false);
+    progress->setAccessibleName(u"Checking the file"_s);
+    progress->hide();
+    layout->addWidget(progress);
+
+    note = plain_label(this);
+    note->setWordWrap(true);
+    note->hide();
+    layout->addWidget(note);
+
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setChildrenCollapsible(false);
+    auto *problems_box = new QWidget(splitter);
+    auto *problems_layout = new QVBoxLayout(problems_box);
+    problems_layout->setContentsMargins(0, 0, 0, 0);
+    problems_label = new QLabel(problems_box);
+    problems_layout->addWidget(problems_label);
+    problem_view = new QListView(problems_box);
+    problem_view->setModel(&problems);
+    // Every row one line high: the view then never measures a row it does
+    // not show, however many there are.
+    problem_view->setUniformItemSizes(true);
+    problem_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    problem_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    problem_view->setAccessibleName(u"Problems"_s);
+    problems_label->setBuddy(problem_view);
+    problems_layout->addWidget(problem_view);
+    auto *copy = new QAction(u"&Copy"_s, problem_view);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, &CheckWindow::copy_problems);
+    problem_view->addAction(copy);
+    problem_view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // A message is longer than the view is wide: the one picked is shown here
+    // in full.
+    detail = plain_label(problems_box);
+    detail->setWordWrap(true);
+    detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    problems_layout->addWidget(detail);
+    connect(problem_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                detail->setText(current.isValid() ? problems.shown(current.row()) : QString());
+            });
+
+    auto *questions_box = new QWidget(splitter);
+    auto *questions_layout = new QVBoxLayout(questions_box);
+    questions_layout->setContentsMargins(0, 0, 0, 0);
+    questions_label = new QLabel(questions_box);
+    questions_layout->addWidget(questions_label);
+    question_view = new QTableView(questions_box);
+    question_view->setModel(&questions);
+    question_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    question_view->setWordWrap(false);
+    question_view->verticalHeader()->hide();
+    question_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    question_view->verticalHeader()->setDefaultSectionSize(question_view->fontMetrics().height()
+                                                           + 6);
+    question_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    question_view->horizontalHeader()->setStretchLastSection(true);
+    question_view->setColumnWidth(QuestionModel::LineColumn, 60);
+    question_view->setColumnWidth(QuestionModel::QuestionColumn, 300);
+    for (int column = QuestionModel::FirstOptionColumn; column < QuestionModel::ColumnCount;
+         ++column)
+        question_view->setColumnWidth(column, 120);
+    question_view->setAccessibleName(u"Questions that will load"_s);
+    questions_label->setBuddy(question_view);
+    questions_layout->addWidget(question_view);
+    splitter->addWidget(problems_box);
+    splitter->addWidget(questions_box);
+    layout->addWidget(splitter, 1);
+
+    auto *buttons = new QHBoxLayout;
+    btn_again = new QPushButton(u"Check &Again"_s, this);
+    btn_open_file = new QPushButton(u"Open the &File"_s, this);
+    btn_open_folder = new QPushButton(u"Open the F&older"_s, this);
+    btn_create = new QPushButton(u"C&reate the File from the Example"_s, this);
+    btn_create->hide();
+    for (QPushButton *button : {btn_again, btn_open_file, btn_open_folder, btn_create})
+        buttons->addWidget(button);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    connect(btn_again, &QPushButton::clicked, this, &CheckWindow::check_again);
+    connect(btn_open_file, &QPushButton::clicked, this,
+            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path))); });
+    connect(btn_open_folder, &QPushButton::clicked, this, [this] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(folder_of(path))));
+    });
+    connect(btn_create, &QPushButton::clicked, this, &CheckWindow::create_from_example);
+    connect(&watch, &FileWatch::changed, this, [this] { start(false); });
+    // A screen reader hears of a view taking the focus after the view has
+    // made its first item current, and reads the view alone. The item is made
+    // current again once the focus has settled, so that it is read too.
+    focus_watch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        QAbstractItemView *view = now == problem_view
+                                      ? static_cast<QAbstractItemView *>(problem_view)
+                                  : now == question_view ? question_view
+                                                         : nullptr;
+        if (!view)
+            return;
+        QMetaObject::invokeMethod(
+            view,
+            [view] {
+                const QModelIndex current = view->currentIndex();
+                if (!current.isValid() || !view->hasFocus())
+                    return;
+                QItemSelectionModel *selection = view->selectionModel();
+                QSignalBlocker blocker(selection);
+                selection->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+                blocker.unblock();
+                selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+            },
+            Qt::QueuedConnection);
+    });
+
+    busy.setSingleShot(true);
+    busy.setInterval(busy_after_ms);
+    connect(&busy, &QTimer::timeout, this, &CheckWindow::on_busy);
+
+    worker->moveToThread(&thread);
+    connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
+    connect(worker, &CheckRun::problems, this, &CheckWindow::on_problems);
+    connect(worker, &CheckRun::verdict, this, &CheckWindow::on_verdict);
+    connect(worker, &CheckRun::questions, this, &CheckWindow::on_questions);
+    connect(worker, &CheckRun::finished, this, &CheckWindow::on_finished);
+    thread.start();
+
+    if (velnor_file) {
+        const QByteArray folder = data_folder();
+        path = folder.isEmpty() ? QByteArray() : folder + "/questions.tsv";
+    } else {
+        path = absolute(file);
+    }
+    watch.follow(QFile::decodeName(path));
+    update_counts();
+    start(true);
+}
+
+CheckWindow::~CheckWindow()
+{
+    // The focus moves while the widgets go, after this part is gone.
+    disconnect(focus_watch);
+    worker->wanted = -1;
+    thread.quit();
+    thread.wait();
+}
+
+void CheckWindow::check_again()
+{
+    start(true);
+}
+
+void CheckWindow::check_file(const QByteArray &file)
+{
+    velnor_file = false;
+    path = absolute(file);
+    watch.follow(QFile::decodeName(path));
+    start(true);
+}
+
+void CheckWindow::start(bool asked_for)
+{
+    ++run;
+    verdict_in = false;
+    asked = asked || asked_for;
+    worker->wanted = run;
+    const int this_run = run;
+    const QByteArray file = path;
+    const bool velnor = velnor_file;
+    QMetaObject::invokeMethod(
+        worker, [w = worker, this_run, file, velnor] { w->check(this_run, file, velnor); },
+        Qt::QueuedConnection);
+    busy.start();
+}
+
+void CheckWindow::show_run(int r)
+{
+    if (shown == r)
+        return;
+    shown = r;
+    problems.clear();
+    questions.clear();
+    detail->clear();
+    note->hide();
+    if (velnor_file && !path.isEmpty())
+        file_label->setText(u"File: "_s + display_path(path));
+    else if (path.isEmpty())
+        file_label->setText(u"File: none, since the home folder is unknown"_s);
+    else
+        file_label->setText(u"File: "_s + display_path(path));
+    update_counts();
+}
+
+void CheckWindow::on_busy()
+{
+    if (verdict_in)
+        return;
+    show_run(run);
+    verdict_label->setText(u"Checking the file\u2026"_s);
+    progress->show();
+}
+
+void CheckWindow::on_problems(int r, const ProblemModel::Batch &batch)
+{
+    if (r != run)
+        return;
+    show_run(r);
+    problems.append(batch);
+    // The first problem is the one shown in full until another is picked. It
+    // is not made the current one: the view does that as it takes the focus,
+    // and only then tells a screen reader which item has it.
+    if (!problem_view->currentIndex().isValid())
+        detail->setText(problems.shown(0));
+    update_counts();
+}
+
+void CheckWindow::on_verdict(int r, const QString &summary, qsizetype)
+{
+    if (r != run)
+        return;
+    show_run(r);
+    verdict_in = true;
+    verdict_label->setText(summary);
+    update_actions();
+}
+
+void CheckWindow::on_questions(int r, const QuestionModel::Batch &batch)
+{
+    if (r != run)
+        return;
+    questions.append(batch);
+    update_counts();
+}
+
+void CheckWindow::on_finished(int r)
+{
+    if (r != run)
+        return;
+    busy.stop();
+    progress->hide();
+    update_counts();
+    const QString summary = verdict_label->text();
+    announcer.recap({file_label->text(), summary});
+    if (asked || summary != announced) {
+        announcer.say(where_to_go_on(), {summary});
+        announced = summary;
+    }
+    asked = false;
+    Q_EMIT checked();
+}
+
+QWidget *CheckWindow::where_to_go_on() const
+{
+    if (btn_create->isVisibleTo(this))
+        return btn_create;
+    if (problems.rowCount() > 0)
+        return problem_view;
+    // Not the table of questions: Orca 48 and 51 read a table's current cell
+    // as it takes the focus, and leave out the description that carries the
+    // verdict. The table is Alt+Q away.
+    return btn_again;
+}
+
+void CheckWindow::update_counts()
+{
+    problems_label->setText(counted(u"&Problems"_s, problems.rowCount()));
+    questions_label->setText(counted(u"&Questions that will load"_s, questions.rowCount()));
+}
+
+void CheckWindow::update_actions()
+{
+    struct stat info;
+    const bool there = !path.isEmpty() && ::stat(path.constData(), &info) == 0;
+    btn_open_file->setEnabled(there && S_ISREG(info.st_mode));
+    const QByteArray folder = folder_of(path);
+    btn_open_folder->setEnabled(!path.isEmpty() && ::stat(folder.constData(), &info) == 0
+                                && S_ISDIR(info.st_mode));
+    btn_create->setVisible(nothing_at(path) && QFile::exists(example));
+}
+
+bool CheckWindow::create_from_example()
+{
+    const auto failed = [this](const QString &why) {
+        note->setText(u"The file could not be created: "_s + why);
+        note->show();
+        announcer.say(btn_create, {note->text()});
+        return false;
+    };
+    if (!nothing_at(path))
+        return failed(u"there is a file there already."_s);
+    QFile source(example);
+    if (!source.open(QIODevice::ReadOnly))
+        return failed(source.errorString());
+    const QByteArray bytes = source.readAll();
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(folder_of(path).toStdString()),
+                                        error);
+    if (error)
+        return failed(QString::fromLocal8Bit(error.message()));
+    // NewOnly: the file is made only if nothing is there, and never written
+    // over, even if one appeared since the test above.
+    QFile target(QFile::decodeName(path));
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return failed(target.errorString());
+    if (target.write(bytes) != bytes.size() || !target.flush()) {
+        const QString why = target.errorString();
+        target.remove();
+        return failed(why);
+    }
+    target.close();
+    start(true);
+    return true;
+}
+
+void CheckWindow::copy_problems()
+{
+    QModelIndexList rows = problem_view->selectionModel()->selectedRows();
+    if (rows.isEmpty() && problem_view->currentIndex().isValid())
+        rows << problem_view->currentIndex();
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    QStringList lines;
+    for (const QModelIndex &index : rows)
+        lines << problems.message(index.row());
+    if (!lines.isEmpty())
+        QGuiApplication::clipboard()->setText(lines.join(u'\n') + u'\n');
+}
+
+void CheckWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void CheckWindow::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    check_file(QFile::encodeName(urls.front().toLocalFile()));
+}

@@ -1,0 +1,105 @@
+// SPDX-FileCopyrightText: 2026 The Velnor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "gui/announcer.h"
+#include "gui/file_watch.h"
+#include "gui/problem_model.h"
+#include "gui/question_model.h"
+
+#include <QByteArray>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+class CheckRun;
+class QLabel;
+class QListView;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+
+// The teacher's window onto velnor-check: which file, the verdict, each
+// problem in the checker's words with its line, and the questions that will
+// load with their right options marked. It checks again whenever the file
+// changes, when asked, and when another file is dropped on it, which it then
+// follows.
+//
+// check_again() starts a run of CheckRun on the window's own thread; what the
+// run finds comes back in batches and fills the two models. What is on screen
+// belongs to one run: the last one's stays until the new one has something to
+// show, so that a save does not make the window flicker, and gives way to
+// "Checking the file…" if that takes a while. Once a run is done the
+// announcer tells a screen reader the verdict, when it is new or was asked
+// for.
+class CheckWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // An empty `file` is the one Velnor reads. `example` is the file of
+    // example questions that a missing question file can be made from.
+    explicit CheckWindow(const QByteArray &file, const QString &example);
+    ~CheckWindow() override;
+
+    void check_again();
+    // From now on the window checks this file.
+    void check_file(const QByteArray &file);
+    bool create_from_example();
+
+    // Where a run is shown as under way.
+    static constexpr int busy_after_ms = 250;
+
+    QByteArray path;
+    bool velnor_file;
+    QString example;
+
+    QLabel *file_label;
+    QLabel *verdict_label;
+    QProgressBar *progress;
+    QLabel *note;
+    QLabel *problems_label;
+    QListView *problem_view;
+    QLabel *detail;
+    QLabel *questions_label;
+    QTableView *question_view;
+    QPushButton *btn_again;
+    QPushButton *btn_open_file;
+    QPushButton *btn_open_folder;
+    QPushButton *btn_create;
+    ProblemModel problems;
+    QuestionModel questions;
+    FileWatch watch;
+    Announcer announcer{this};
+
+Q_SIGNALS:
+    // A run is over and all it found is on screen.
+    void checked();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void start(bool asked);
+    void show_run(int run);
+    void on_problems(int run, const ProblemModel::Batch &batch);
+    void on_verdict(int run, const QString &summary, qsizetype count);
+    void on_questions(int run, const QuestionModel::Batch &batch);
+    void on_finished(int run);
+    void on_busy();
+    void update_counts();
+    void update_actions();
+    void copy_problems();
+    QWidget *where_to_go_on() const;
+
+    QMetaObject::Connection focus_watch;
+    QThread thread;
+    CheckRun *worker;
+    QTimer busy;
+    int run = 0;
+    int shown = 0;
+    bool verdict_in = false;
+    bool asked = true;
+    QString announced;
+};

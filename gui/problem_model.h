@@ -1,0 +1,57 @@
+// SPDX-FileCopyrightText: 2026 The Velnor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <QList>
+
+#include <utility>
+
+// velnor-check's messages about one file, in the order it made them, each
+// with the line and column it names. A file of a million rows can have
+// hundreds of thousands of them, so they are kept as UTF-8, many to a block,
+// and made into strings only for the rows a view asks for.
+class ProblemModel : public QAbstractListModel {
+public:
+    enum Role { MessageRole = Qt::UserRole, LineRole, ColumnRole };
+
+    // Messages as the checking thread hands them over.
+    class Batch {
+    public:
+        void add(const QString &message, qsizetype line, qsizetype column, qsizetype words);
+        qsizetype size() const { return entries.size(); }
+
+        struct Entry {
+            qsizetype line;
+            qsizetype column;
+            qsizetype start; // in text
+            int length;
+            int words; // where the words after "NAME:LINE: " start, in UTF-8
+        };
+        QByteArray text;
+        QList<Entry> entries;
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    void append(const Batch &batch);
+    void clear();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    // The message as velnor-check prints it.
+    QString message(int row) const;
+    // "Line 4: skipped …", "Line 1, column 7: byte 0xE9 …", or the words alone.
+    QString shown(int row) const;
+
+private:
+    // The batch a row is in, and its place there.
+    std::pair<const Batch *, const Batch::Entry *> find(int row) const;
+
+    QList<Batch> blocks;
+    // The first row of each block, and the row after the last.
+    QList<qsizetype> starts{0};
+};

@@ -1,0 +1,126 @@
+// SPDX-FileCopyrightText: 2026 The Velnor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "gui/question_model.h"
+
+#include "core/question_parser.h"
+
+#include <algorithm>
+
+#include <QFont>
+
+using namespace Qt::StringLiterals;
+
+void QuestionModel::Batch::add(const LineReport &report)
+{
+    QByteArrayView bytes = report.bytes;
+    qsizetype end = -1;
+    for (int tabs = 0; tabs < 5; ++tabs)
+        end = bytes.indexOf('\t', end + 1);
+    bytes = bytes.first(end);
+    const qsizetype start = text.size();
+    text += bytes;
+    entries.append({report.line, start, int(bytes.size()),
+                    parse_option_number(report.columns[5]).value_or(0)});
+}
+
+std::pair<const QuestionModel::Batch *, const QuestionModel::Batch::Entry *>
+QuestionModel::find(int row) const
+{
+    const qsizetype block =
+        std::upper_bound(starts.begin(), starts.end(), row) - starts.begin() - 1;
+    const Batch &batch = blocks.at(block);
+    return {&batch, &batch.entries.at(row - starts.at(block))};
+}
+
+void QuestionModel::append(const Batch &batch)
+{
+    if (batch.entries.isEmpty())
+        return;
+    const int first = int(starts.back());
+    beginInsertRows({}, first, first + int(batch.entries.size()) - 1);
+    blocks.append(batch);
+    starts.append(first + batch.entries.size());
+    endInsertRows();
+}
+
+void QuestionModel::clear()
+{
+    if (blocks.isEmpty())
+        return;
+    beginResetModel();
+    blocks.clear();
+    starts = {0};
+    endResetModel();
+}
+
+int QuestionModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(starts.back());
+}
+
+int QuestionModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+const QuestionModel::Batch::Entry &QuestionModel::entry(int row) const
+{
+    return *find(row).second;
+}
+
+QStringList QuestionModel::texts(int row) const
+{
+    const auto [found, entry] = find(row);
+    const Batch &block = *found;
+    const Batch::Entry &e = *entry;
+    return QString::fromUtf8(block.text.constData() + e.start, e.length).split(u'\t');
+}
+
+QVariant QuestionModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= starts.back())
+        return {};
+    const Batch::Entry &e = entry(index.row());
+    const int option = index.column() - FirstOptionColumn + 1;
+    const bool right = option == e.answer;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        if (index.column() == LineColumn)
+            return QString::number(e.line);
+        if (index.column() == QuestionColumn)
+            return texts(index.row()).at(0);
+        // The mark is a character, so that it is read out and copied too.
+        return (right ? u"\u2713 "_s : QString()) + texts(index.row()).at(option);
+    case Qt::FontRole:
+        if (right) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
+    case Qt::TextAlignmentRole:
+        if (index.column() == LineColumn)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    case AnswerRole:
+        return e.answer;
+    default:
+        return {};
+    }
+}
+
+QVariant QuestionModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case LineColumn:
+        return u"Line"_s;
+    case QuestionColumn:
+        return u"Question"_s;
+    default:
+        return u"Option "_s + QString::number(section - FirstOptionColumn + 1);
+    }
+}

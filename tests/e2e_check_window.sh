@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Velnor developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# velnor-check --window as the launcher's action starts it, the real programs
+# under Xvfb with a window manager and then natively on Wayland, in weston's
+# headless compositor. velnor-check hands over to the window's program in the
+# same process, and itself links no window library. The window maps, shows
+# the file's report and paints it again by itself when the file is saved
+# fixed, and again when the faults come back by a rename; it writes
+# nothing, prints nothing, and closing it ends it with status 0. On Wayland it
+# shows at the same size and follows the file too. Without a display it says
+# so in one line and exits with status 1.
+#   e2e_check_window.sh VELNOR_CHECK
+set -euo pipefail
+source "$(dirname "$0")/lib/needs.sh"
+qt_plugins=$("${VELNOR_QTPATHS:-qtpaths6}" --query QT_INSTALL_PLUGINS)
+wayland_plugin=$qt_plugins/platforms/libqwayland.so
+[ -e "$wayland_plugin" ] || wayland_plugin=$qt_plugins/platforms/libqwayland-generic.so
+needs Xvfb xvfb openbox openbox wmctrl wmctrl xwininfo x11-utils import imagemagick \
+    convert imagemagick compare imagemagick readelf binutils ps procps \
+    weston weston weston-screenshooter weston "$wayland_plugin" qt6-wayland
+check=$(realpath "$1")
+source "$(dirname "$0")/../script/lib/xvfb.sh"
+unset QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING QT_SCALE_FACTOR
+
+# The command line loads no window library.
+linked=$(readelf -d "$check" | sed -nE 's/.*\(NEEDED\).*\[(.*)\]$/\1/p')
+! grep -qE 'libQt6(Gui|Widgets)' <<<"$linked" || fail "velnor-check links $(grep Qt6 <<<"$linked" | tr '\n' ' ')"
+
+faulty=$'question\ta\tb\tc\td\tanswer\nWhat is 2 + 2?\t3\t4\t5\t6\tB\nCapital of France?\tBerlin\tParis\tRome\tMadrid\t2\nLargest planet?,Mars,Venus,Jupiter,Mercury,3\nHow many sides has a hexagon?\t5\t6\t7\t8\t2.0\n'
+fixed=$'question\ta\tb\tc\td\tanswer\nWhat is 2 + 2?\t3\t4\t5\t6\t2\nCapital of France?\tBerlin\tParis\tRome\tMadrid\t2\nLargest planet?\tMars\tVenus\tJupiter\tMercury\t3\nHow many sides has a hexagon?\t5\t6\t7\t8\t2\n'
+mkdir "$work/quiz"
+printf '%s' "$faulty" >"$work/quiz/quiz.tsv"
+
+# Under X11.
+export XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+start_xvfb 1280x1024
+HOME=$work/wm openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+wait_for 10 wmctrl -m || fail "openbox did not start"
+window_id() { wmctrl -l | awk '{ id = $1; $1 = $2 = $3 = ""; sub(/^ +/, ""); if ($0 == "Check the Question File") print id }'; }
+has_window() { [ -n "$(window_id)" ]; }
+
+export HOME=$work/home
+mkdir "$HOME"
+(cd "$work/quiz" && exec "$check" --window quiz.tsv) >"$work/stdout" 2>"$work/stderr" &
+app=$!
+pids+=($app)
+wait_for 20 has_window || fail "no window titled Check the Question File; stderr: $(head -c 2000 "$work/stderr")"
+wid=$(window_id)
+wait_for 10 sh -c "xwininfo -id $wid | grep -q 'Map State: IsViewable'" || fail "window not mapped"
+exe=$(readlink "/proc/$app/exe")
+[[ $exe == */libexec/velnor/velnor-check-window ]] || fail "the window runs as $exe, not velnor-check-window in velnor-check's process"
+geometry=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+[ "$geometry" = 900x620 ] || fail "window is $geometry, not 900x620"
+
+grab_painted "$wid" "$work/faulty.png" || fail "the window was never painted"
+# paints_other_than FILE: a stable grab that differs from FILE.
+paints_other_than() {
+    _grab_once "$wid" "$work/now.png" && ! compare -metric AE "$1" "$work/now.png" null: 2>/dev/null
+}
+printf '%s' "$fixed" >"$work/quiz/quiz.tsv"
+rm -f "$work/grab-previous.png"
+wait_for 10 paints_other_than "$work/faulty.png" || fail "the window did not change when the file was saved fixed"
+cp "$work/now.png" "$work/fixed.png"
+printf '%s' "$faulty" >"$work/quiz/quiz.tsv.new"
+mv "$work/quiz/quiz.tsv.new" "$work/quiz/quiz.tsv"
+rm -f "$work/grab-previous.png"
+wait_for 10 paints_other_than "$work/fixed.png" || fail "the window did not change when the faults came back by a rename"
+
+written=$(cd "$HOME" && find . -mindepth 1 | tr '\n' ' ')
+[ -z "$written" ] || fail "the window wrote in the home folder: $written"
+wmctrl -i -c "$wid"
+wait_for 10 sh -c "! kill -0 $app" || fail "still running after its window was closed"
+status=0
+wait "$app" || status=$?
+[ "$status" -eq 0 ] || fail "exit status $status after closing the window; stderr: $(head -c 3000 "$work/stderr")"
+[ ! -s "$work/stdout" ] && [ ! -s "$work/stderr" ] || fail "printed: $(cat "$work/stdout" "$work/stderr")"
+
+# No display, and a command line that names two files.
+said() {
+    local expected_status=$1 line=$2 status=0
+    shift 2
+    "$@" >"$work/stdout" 2>"$work/stderr" || status=$?
+    [ "$status" -eq "$expected_status" ] || fail "$*: exit status $status, not $expected_status"
+    [ ! -s "$work/stdout" ] || fail "$*: printed on stdout: $(cat "$work/stdout")"
+    [ "$(cat "$work/stderr")" = "$line" ] || fail "$*: stderr holds: $(cat "$work/stderr")"
+}
+said 1 "velnor: cannot open a window: no graphical display is available" \
+    env -u DISPLAY -u WAYLAND_DISPLAY "$check" --window "$work/quiz/quiz.tsv"
+said 2 "velnor-check: extra operand 'b'
+Try 'velnor-check --help' for more information." "$check" --window a b
+kill "${pids[1]}" "${pids[0]}" 2>/dev/null || true
+unset DISPLAY
+
+# On Wayland.
+printf '[shell]\nbackground-color=0xff000000\npanel-position=none\n' >"$work/weston.ini"
+weston --config="$work/weston.ini" --backend=headless-backend.so --use-pixman --width=1280 --height=1024 --idle-time=0 \
+    --socket=velnor-check-test --debug >"$work/weston.log" 2>&1 &
+pids+=($!)
+wait_for 20 test -S "$XDG_RUNTIME_DIR/velnor-check-test" || fail "weston did not start: $(tail -5 "$work/weston.log")"
+export WAYLAND_DISPLAY=velnor-check-test
+(cd "$work/quiz" && QT_QPA_PLATFORM=wayland exec "$check" --window quiz.tsv) >"$work/stdout" 2>"$work/stderr" &
+app=$!
+pids+=($app)
+mkdir "$work/shots"
+# The window's content is the 900 x 620 at the bottom of the block of window
+# background that Qt's own decoration frames.
+shoot() {
+    rm -f "$work"/shots/*
+    (cd "$work/shots" && weston-screenshooter) || return 1
+    shot=$(ls "$work"/shots/*.png) || return 1
+    local box
+    box=$(convert "$shot" -fill black +opaque '#efefef' -fill white -opaque '#efefef' -format '%@' info:)
+    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+    local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
+    local side=$(((w - 900) / 2))
+    [ "$w" -ge 900 ] && [ "$h" -ge $((620 + side)) ] || return 1
+    content_geometry=900x620+$((x + side))+$((y + h - 620 - side))
+}
+# shows_other_than FILE: the window's content, painted (with text on it) and
+# other than FILE.
+shows_other_than() {
+    kill -0 "$app" 2>/dev/null || fail "the window ended on Wayland; stderr: $(head -c 2000 "$work/stderr")"
+    shoot || return 1
+    convert "$shot" -crop "$content_geometry" +repage "$work/wayland.png"
+    local dark
+    dark=$(convert "$work/wayland.png" -colorspace Gray -threshold 50% -negate -format '%[fx:round(mean*w*h)]' info:)
+    [ "$dark" -gt 100 ] && ! compare -metric AE "$1" "$work/wayland.png" null: 2>/dev/null
+}
+content_geometry=none
+convert -size 900x620 xc:white "$work/blank.png"
+wait_for 30 shows_other_than "$work/blank.png" || fail "on Wayland no window of 900 x 620 was painted (window at $content_geometry)"
+# Two shots alike in a row: a whole frame.
+settled() {
+    cp "$work/wayland.png" "$work/first.png" && shoot \
+        && convert "$shot" -crop "$content_geometry" +repage "$work/wayland.png" \
+        && compare -metric AE "$work/first.png" "$work/wayland.png" null: 2>/dev/null
+}
+wait_for 20 settled || fail "on Wayland the window kept changing"
+printf '%s' "$fixed" >"$work/quiz/quiz.tsv.new"
+mv "$work/quiz/quiz.tsv.new" "$work/quiz/quiz.tsv"
+wait_for 10 shows_other_than "$work/first.png" || fail "on Wayland the window did not change when the file was saved fixed"
+kill "$app"
+wait "$app" 2>/dev/null || true
+[ ! -s "$work/stdout" ] && [ ! -s "$work/stderr" ] || fail "printed on Wayland: $(cat "$work/stdout" "$work/stderr")"
+echo "e2e check window: $geometry under X11 and on Wayland, repainted on each save; no display: one line, status 1"
