@@ -21,7 +21,8 @@ int main(int argc, char *argv[])
     QByteArray file;
     if (argc == 3 && std::strcmp(argv[1], "--") == 0)
         file = argv[2];
-    QuietStart quiet_start;
+    // The teacher started velnor-check, so that is who speaks.
+    QuietStart quiet_start("velnor-check");
     // Qt sees no arguments: a file could be called -display.
     int qt_argc = argc > 0 ? 1 : 0;
     QApplication app(qt_argc, argv);

@@ -20,6 +20,7 @@
 
 namespace {
 
+const char *program_name = "velnor";
 bool window_up = false;
 int user_stderr = STDERR_FILENO;
 // Why no window could be made: the first reason Qt gave while it started.
@@ -27,7 +28,7 @@ QString start_up_failure;
 
 [[noreturn]] void stop(const QString &why)
 {
-    const QByteArray line = "velnor: " + why.toLocal8Bit() + '\n';
+    const QByteArray line = program_name + QByteArray(": ") + why.toLocal8Bit() + '\n';
     [[maybe_unused]] const ssize_t written = ::write(user_stderr, line.constData(), line.size());
     ::_exit(1);
 }
@@ -248,8 +249,9 @@ StartEnvironment::~StartEnvironment()
     set_environment_variable("TMPDIR", tmpdir);
 }
 
-QuietStart::QuietStart()
+QuietStart::QuietStart(const char *program)
 {
+    program_name = program;
     open_closed_standard_streams();
     qInstallMessageHandler(message_handler);
     const QByteArray bus = session_bus_address(std::getenv("DBUS_SESSION_BUS_ADDRESS"),

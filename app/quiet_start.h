@@ -65,7 +65,8 @@ public:
     // message handler, settles the session bus, mutes stderr (the libraries
     // under Qt write there directly: libwayland does without a runtime
     // folder) and sets up the environment for Qt to start in.
-    explicit QuietStart();
+    // `program` starts the line said when no window can be made.
+    explicit QuietStart(const char *program = "velnor");
     ~QuietStart();
     QuietStart(const QuietStart &) = delete;
     QuietStart &operator=(const QuietStart &) = delete;

@@ -87,7 +87,7 @@ said() {
     [ ! -s "$work/stdout" ] || fail "$*: printed on stdout: $(cat "$work/stdout")"
     [ "$(cat "$work/stderr")" = "$line" ] || fail "$*: stderr holds: $(cat "$work/stderr")"
 }
-said 1 "velnor: cannot open a window: no graphical display is available" \
+said 1 "velnor-check: cannot open a window: no graphical display is available" \
     env -u DISPLAY -u WAYLAND_DISPLAY "$check" --window "$work/quiz/quiz.tsv"
 said 2 "velnor-check: extra operand 'b'
 Try 'velnor-check --help' for more information." "$check" --window a b

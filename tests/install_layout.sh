@@ -38,7 +38,7 @@ $actual"
 status=0
 window_said=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$dest" \
     "$dest/usr/bin/velnor-check" --window 2>&1) || status=$?
-[ "$status" -eq 1 ] && [ "$window_said" = "velnor: cannot open a window: no graphical display is available" ] \
+[ "$status" -eq 1 ] && [ "$window_said" = "velnor-check: cannot open a window: no graphical display is available" ] \
     || fail "velnor-check --window without a display: status $status, said: $window_said"
 cmp -s "$dest/usr/share/velnor/examples/questions.tsv" "$(dirname "$0")/../examples/questions.tsv" \
     || fail "the installed example differs from examples/questions.tsv"
