@@ -19,6 +19,24 @@ velnor_test_packages=(
     dbus dbus-x11 procps libglib2.0-bin at-spi2-core orca xdotool
 )
 
+# GNOME's and KDE's Wayland sessions, where the screen-reader test plays the
+# quiz too. Orca takes its keys from a compositor from release 48 on (Debian
+# 13); where the archive's Orca is older, the test skips those sessions and
+# velnor_test_kit leaves these out.
+velnor_wayland_session_packages=(
+    mutter kwin-wayland kwin-style-breeze xwayland x11-xkb-utils
+    plasma-wayland-protocols libwayland-dev
+)
+
+# velnor_test_kit: fills velnor_test_kit_packages with the whole test kit.
+velnor_test_kit() {
+    velnor_test_kit_packages=("${velnor_test_packages[@]}")
+    local orca
+    orca=$(candidate orca)
+    [ -z "$orca" ] || ! dpkg --compare-versions "$orca" ge 48 \
+        || velnor_test_kit_packages+=("${velnor_wayland_session_packages[@]}")
+}
+
 # ensure_packages PACKAGE...
 ensure_packages() {
     local missing=() optional=() pkg
@@ -53,10 +71,13 @@ installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install o
 
 # Whether the package lists know the package; they are fetched first where
 # this root has none yet.
-known() {
+known() { [ -n "$(candidate "$1")" ]; }
+
+# candidate PACKAGE: the version apt would install, if any.
+candidate() {
     if [ -z "$(ls /var/lib/apt/lists/ 2>/dev/null | grep -v -e '^lock$' -e '^partial$')" ] \
         && [ "$(id -u)" -eq 0 ]; then
         apt-get -o DPkg::Lock::Timeout=600 update -qq || true
     fi
-    [ -n "$(apt-cache policy "$1" 2>/dev/null | sed -n 's/^ *Candidate: //p' | grep -vx '(none)')" ]
+    apt-cache policy "$1" 2>/dev/null | sed -n 's/^ *Candidate: //p' | grep -vx '(none)' || true
 }
