@@ -139,21 +139,18 @@ start_keys() {
 # start_compositor: what every compositor's session shares; Velnor picks
 # its Wayland platform by XDG_SESSION_TYPE, as in a desktop session.
 start_compositor() {
+    # Xwayland makes its socket in a folder that the system makes at boot for
+    # everyone (mode 1777).
+    [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix 2>/dev/null || true
     unset DISPLAY QT_QPA_PLATFORM
     export WAYLAND_DISPLAY=velnor-test XDG_SESSION_TYPE=wayland
 }
 
-# wait_for_xwayland COMPOSITOR: Xwayland, as the compositor started it, gives
-# the session's DISPLAY, which Orca needs to set up its modifier keys.
-wait_for_xwayland() {
-    local xwayland
-    wait_for 30 pgrep -P "$1" -x Xwayland || fail "$session started no Xwayland: $(tail -5 "$work/$session.log")"
-    xwayland=$(ps -o args= -p "$(pgrep -P "$1" -x Xwayland)")
-    [[ $xwayland =~ \ (:[0-9]+)\  ]] || fail "no display in Xwayland's command line: $xwayland"
-    export DISPLAY=${BASH_REMATCH[1]}
-    if [[ $xwayland =~ \ -auth\ ([^ ]+) ]]; then
-        export XAUTHORITY=${BASH_REMATCH[1]}
-    fi
+# use_xwayland DISPLAY [XAUTHORITY]: takes the session's X display, on
+# Xwayland, which Orca needs to set up its modifier keys.
+use_xwayland() {
+    export DISPLAY=$1
+    [ -z "${2:-}" ] || export XAUTHORITY=$2
     wait_for 30 xwininfo -root || fail "Xwayland on $DISPLAY does not answer"
 }
 
@@ -165,14 +162,15 @@ case $session in
         wait_for 20 wmctrl -m || fail "openbox did not start"
         ;;
     mutter)
-        # Xwayland makes its socket in a folder that the system makes at boot
-        # for everyone (mode 1777).
-        [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix 2>/dev/null || true
         start_compositor
         mutter --headless --wayland --virtual-monitor 1280x1024 --wayland-display velnor-test \
             >"$work/mutter.log" 2>&1 &
         pids+=($!)
-        wait_for_xwayland $!
+        # Mutter starts Xwayland at once, naming it the display and cookie.
+        wait_for 30 pgrep -P $! -x Xwayland || fail "mutter started no Xwayland: $(tail -5 "$work/mutter.log")"
+        xwayland=$(ps -o args= -p "$(pgrep -P $! -x Xwayland)")
+        [[ $xwayland =~ \ (:[0-9]+)\ .*-auth\ ([^ ]+) ]] || fail "no display in Xwayland's command line: $xwayland"
+        use_xwayland "${BASH_REMATCH[@]:1}"
         start_keys /usr/bin/python3 "$here/mutter_keys.py"
         read -r -t 30 -u "${keys[0]}" reply && [ "$reply" = ready ] \
             || fail "mutter gave no remote-desktop session: $(cat "$work/keys.log")"
@@ -193,12 +191,18 @@ case $session in
             ' "http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd">' \
             '<Menu><Name>Applications</Name><DefaultAppDirs/><Include><All/></Include></Menu>' \
             >"$work/config/menus/applications.menu"
+        # KWin starts Xwayland when a program first connects to its display,
+        # which it tells the programs it starts.
+        printf '#!/bin/sh\nenv >"%s.new" && mv "%s.new" "%s"\n' "$work/kwin.env" "$work/kwin.env" "$work/kwin.env" \
+            >"$work/tell-env"
+        chmod +x "$work/tell-env"
         start_compositor
         XDG_DATA_DIRS=$work/data:/usr/local/share:/usr/share XDG_CONFIG_DIRS=$work/config:/etc/xdg \
             kwin_wayland --virtual --no-lockscreen --xwayland --width 1280 --height 1024 --socket velnor-test \
-            >"$work/kwin.log" 2>&1 &
+            "$work/tell-env" >"$work/kwin.log" 2>&1 &
         pids+=($!)
-        wait_for_xwayland $!
+        wait_for 30 test -s "$work/kwin.env" || fail "KWin did not start: $(tail -5 "$work/kwin.log")"
+        use_xwayland "$(sed -n 's/^DISPLAY=//p' "$work/kwin.env")" "$(sed -n 's/^XAUTHORITY=//p' "$work/kwin.env")"
         start_keys "$work/kwin_keys"
         ;;
 esac
@@ -240,6 +244,7 @@ orcas=0
 start_orca() {
     orcas=$((orcas + 1))
     log=$work/orca-$orcas.log
+    offset=0
     # SCREEN_READER_LOG=FILE keeps the logs there (FILE, FILE.2, ...), for a
     # look after the run.
     if [ -n "${SCREEN_READER_LOG:-}" ]; then
@@ -297,13 +302,15 @@ stop_orca() {
     [ -z "$failure" ] || fail "Orca failed on an event: $failure"
 }
 
-# quiet TENTHS: waits until Orca has logged nothing for that many tenths of a
-# second (for 40 s at most), so that it has caught up with the last key. Orca
+# quiet TENTHS: waits until Orca has logged nothing since the last step for
+# that many tenths of a second (for 40 s at most), so that it has caught up
+# with the last key. Orca
 # 48 and 51 empty their caches on a timer, and say so: that is no activity.
 quiet() {
     local lines last=-1 still=0 deadline=$((SECONDS + 40))
     while [ $SECONDS -lt $deadline ]; do
-        lines=$(grep -cvE '^[0-9:.]+ - ([A-Za-z]+: Clearing (local )?cache\.|AXCacheManager: Invalidating cache.*Automatic interval-based clearing\.)$' "$log" || true)
+        lines=$(tail -c +$((offset + 1)) "$log" \
+            | grep -cvE '^[0-9:.]+ - ([A-Za-z]+: Clearing (local )?cache\.|AXCacheManager: Invalidating cache.*Automatic interval-based clearing\.)$' || true)
         if [ "$lines" = "$last" ]; then
             still=$((still + 1))
             [ $still -lt "$1" ] || return 0
