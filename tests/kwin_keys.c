@@ -17,8 +17,8 @@
 
 static struct org_kde_kwin_fake_input *fake_input;
 
-static void global_added(void *data, struct wl_registry *registry, uint32_t name, const char *interface,
-                         uint32_t version)
+static void global_added(void *data, struct wl_registry *registry, uint32_t name,
+                         const char *interface, uint32_t version)
 {
     (void)data;
     if (strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 && version >= 4)
@@ -45,10 +45,12 @@ int main(void)
     wl_registry_add_listener(registry, &registry_listener, NULL);
     wl_display_roundtrip(display);
     if (!fake_input) {
-        fprintf(stderr, "kwin_keys: KWin offers no org_kde_kwin_fake_input (version 4) to this program\n");
+        fprintf(stderr,
+                "kwin_keys: KWin offers no org_kde_kwin_fake_input (version 4) to this program\n");
         return 1;
     }
-    org_kde_kwin_fake_input_authenticate(fake_input, "Velnor's screen-reader test", "presses the player's keys");
+    org_kde_kwin_fake_input_authenticate(fake_input, "Velnor's screen-reader test",
+                                         "presses the player's keys");
 
     char line[64];
     unsigned code, state;
