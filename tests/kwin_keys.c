@@ -2,17 +2,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // Presses keys in a KWin Wayland session for the screen-reader test, through
-// KWin's fake-input protocol, as KDE's own input tools do. It reads one key
-// event a line on standard input, "CODE 1" to press and "CODE 0" to let go
-// (CODE is the evdev key code), and answers each with "ok" once KWin has
-// taken it. KWin offers the protocol only to a program that a desktop file
-// names with X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input.
+// KWin's fake-input protocol, as KDE's own input tools do. Each line on
+// standard input is a run of key events, sent in turn: "CODE:1" presses and
+// "CODE:0" lets go of a key (CODE is its evdev code), "wMS" waits that many
+// milliseconds. Once KWin has taken the whole line, it answers "ok". KWin
+// offers the protocol only to a program that a desktop file names with
+// X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input.
 //   kwin_keys   (WAYLAND_DISPLAY names the session)
+
+#define _POSIX_C_SOURCE 200809L
 
 #include "fake-input-client-protocol.h"
 
 #include <stdio.h>
 #include <string.h>
+#include <time.h>
 #include <wayland-client.h>
 
 static struct org_kde_kwin_fake_input *fake_input;
@@ -52,14 +56,21 @@ int main(void)
     org_kde_kwin_fake_input_authenticate(fake_input, "Velnor's screen-reader test",
                                          "presses the player's keys");
 
-    char line[64];
-    unsigned code, state;
+    char line[4096];
     while (fgets(line, sizeof line, stdin)) {
-        if (sscanf(line, "%u %u", &code, &state) != 2 || state > 1) {
-            fprintf(stderr, "kwin_keys: not a key event: %s", line);
-            return 1;
+        for (char *event = strtok(line, " \n"); event; event = strtok(NULL, " \n")) {
+            unsigned code, state, ms;
+            if (sscanf(event, "w%u", &ms) == 1) {
+                // What was sent before reaches KWin before the pause.
+                wl_display_roundtrip(display);
+                nanosleep(&(struct timespec){ms / 1000, (long)(ms % 1000) * 1000000}, NULL);
+            } else if (sscanf(event, "%u:%u", &code, &state) == 2 && state <= 1) {
+                org_kde_kwin_fake_input_keyboard_key(fake_input, code, state);
+            } else {
+                fprintf(stderr, "kwin_keys: not a key event: %s\n", event);
+                return 1;
+            }
         }
-        org_kde_kwin_fake_input_keyboard_key(fake_input, code, state);
         if (wl_display_roundtrip(display) < 0) {
             fprintf(stderr, "kwin_keys: the connection to KWin broke\n");
             return 1;

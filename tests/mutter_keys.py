@@ -1,10 +1,11 @@
 # SPDX-FileCopyrightText: 2026 The Velnor developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Presses keys in a mutter Wayland session for the screen-reader test,
-through mutter's remote-desktop D-Bus API, as GNOME's remote desktop does:
-mutter_keys.py, with one key event a line on standard input, "CODE 1" to
-press and "CODE 0" to let go (CODE is the evdev key code). It answers "ready"
-once its session runs, and "ok" once mutter has taken each event.
+through mutter's remote-desktop D-Bus API, as GNOME's remote desktop does.
+Each line on standard input is a run of key events, sent in turn: "CODE:1"
+presses and "CODE:0" lets go of a key (CODE is its evdev code), "wMS" waits
+that many milliseconds. It answers "ready" once its session runs, and "ok"
+once mutter has taken a whole line.
 
 The session, and the virtual keyboard with it, lasts as long as this stays
 connected to the bus; mutter ends it when its client leaves, and the window
@@ -13,6 +14,7 @@ its virtual keyboard and reaches no program, so a Shift goes first.
 """
 
 import sys
+import time
 
 from gi.repository import Gio, GLib
 
@@ -40,6 +42,10 @@ key(SHIFT_L, False)
 print("ready", flush=True)
 
 for line in sys.stdin:
-    code, state = line.split()
-    key(int(code), state == "1")
+    for event in line.split():
+        if event.startswith("w"):
+            time.sleep(int(event[1:]) / 1000)
+        else:
+            code, state = event.split(":")
+            key(int(code), state == "1")
     print("ok", flush=True)

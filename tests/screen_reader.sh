@@ -25,13 +25,10 @@ needs dbus-run-session dbus-daemon gdbus libglib2.0-bin /usr/libexec/at-spi-bus-
 case $session in
     x11) needs Xvfb xvfb openbox openbox wmctrl wmctrl xdotool xdotool ;;
     mutter | kwin)
-        # Orca takes the keys it needs from a Wayland compositor through the
-        # compositor's org.freedesktop.a11y.KeyboardMonitor, which came with
-        # Orca 48, GNOME 48 and Plasma 6.3; before, it had them only from X.
-        orca_version=$(/usr/bin/python3 -c 'from orca import orca_platform; print(orca_platform.version)' 2>/dev/null \
-            | sed -En '1s/^([0-9]+)\..*/\1/p')
-        if [ "${orca_version:-0}" -lt 48 ]; then
-            echo "SKIP: Orca ${orca_version:-of unknown version} reads no keys in a Wayland session; Orca 48 and later do"
+        # The project tests Plasma 6's KWin, which Debian has from 13 on;
+        # Debian 12's is Plasma 5's.
+        if [ $session = kwin ] && [ "$(. /etc/os-release && echo "$ID $VERSION_ID")" = "debian 12" ]; then
+            echo "SKIP: KWin is tested from Plasma 6 on (Debian 13 and later); Debian 12 has Plasma 5's KWin 5.27"
             exit 77
         fi
         qt_plugins=$("${VELNOR_QTPATHS:-qtpaths6}" --query QT_INSTALL_PLUGINS)
@@ -98,36 +95,26 @@ declare -A key_codes=([Tab]=15 [space]=57 [Up]=103 [Down]=108 [Insert]=110 [KP_E
 # takes them from a program: +KEY presses KEY, -KEY lets go of it, and a
 # comma is a pause. A pause is the time between two key events when a person
 # types briskly; Orca takes two presses of a key as a double press when they
-# come within half a second. On X11 one xdotool sends them all, since one
-# xdotool a key takes a good part of that; on a compositor, each is sent once
-# the last is taken.
-pause=0.05
-if [ "$session" = x11 ]; then
-    key_events() {
-        local event commands=()
-        for event; do
-            case $event in
-                +*) commands+=(keydown "${event#+}") ;;
-                -*) commands+=(keyup "${event#-}") ;;
-                ,) commands+=(sleep "$pause") ;;
-            esac
-        done
+# come within half a second. So one program sends them all, with the pauses
+# between: xdotool on X11, on a compositor the coprocess that hands it keys.
+pause_ms=50
+key_events() {
+    local event commands=() line=() reply
+    for event; do
+        case $event in
+            +*) commands+=(keydown "${event#+}") line+=("${key_codes[${event#+}]}:1") ;;
+            -*) commands+=(keyup "${event#-}") line+=("${key_codes[${event#-}]}:0") ;;
+            ,) commands+=(sleep "$(printf '0.%03d' "$pause_ms")") line+=("w$pause_ms") ;;
+        esac
+    done
+    if [ "$session" = x11 ]; then
         xdotool "${commands[@]}"
-    }
-else
-    key_events() {
-        local event reply
-        for event; do
-            if [ "$event" = , ]; then
-                sleep "$pause"
-                continue
-            fi
-            echo "${key_codes[${event#[+-]}]} $([ "${event:0:1}" = + ] && echo 1 || echo 0)" >&"${keys[1]}"
-            read -r -t 10 -u "${keys[0]}" reply && [ "$reply" = ok ] \
-                || fail "$session did not take the key event $event: $(cat "$work/keys.log")"
-        done
-    }
-fi
+    else
+        echo "${line[*]}" >&"${keys[1]}"
+        read -r -t 20 -u "${keys[0]}" reply && [ "$reply" = ok ] \
+            || fail "$session did not take the keys $*: $(cat "$work/keys.log")"
+    fi
+}
 
 # start_keys COMMAND...: starts the program that hands the compositor the
 # key events, as a coprocess that lasts the whole run.

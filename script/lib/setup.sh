@@ -17,24 +17,21 @@ velnor_test_packages=(
     desktop-file-utils appstream dpkg-dev file imagemagick
     lintian reuse git man-db weston qt6-wayland
     dbus dbus-x11 procps libglib2.0-bin at-spi2-core orca xdotool
+    mutter xwayland x11-xkb-utils
 )
 
-# GNOME's and KDE's Wayland sessions, where the screen-reader test plays the
-# quiz too. Orca takes its keys from a compositor from release 48 on (Debian
-# 13); where the archive's Orca is older, the test skips those sessions and
-# velnor_test_kit leaves these out.
-velnor_wayland_session_packages=(
-    mutter kwin-wayland kwin-style-breeze xwayland x11-xkb-utils
-    plasma-wayland-protocols libwayland-dev
-)
+# KDE's Wayland session, where the screen-reader test plays the quiz too, on
+# the releases that have Plasma 6's KWin; velnor_test_kit leaves these out
+# elsewhere.
+velnor_kwin_packages=(kwin-wayland kwin-style-breeze plasma-wayland-protocols libwayland-dev)
 
 # velnor_test_kit: fills velnor_test_kit_packages with the whole test kit.
 velnor_test_kit() {
     velnor_test_kit_packages=("${velnor_test_packages[@]}")
-    local orca
-    orca=$(candidate orca)
-    [ -z "$orca" ] || ! dpkg --compare-versions "$orca" ge 48 \
-        || velnor_test_kit_packages+=("${velnor_wayland_session_packages[@]}")
+    local kwin
+    kwin=$(candidate kwin-wayland)
+    [ -z "$kwin" ] || ! dpkg --compare-versions "$kwin" ge 4:6 \
+        || velnor_test_kit_packages+=("${velnor_kwin_packages[@]}")
 }
 
 # ensure_packages PACKAGE...
