@@ -25,10 +25,10 @@ needs dbus-run-session dbus-daemon gdbus libglib2.0-bin /usr/libexec/at-spi-bus-
 case $session in
     x11) needs Xvfb xvfb openbox openbox wmctrl wmctrl xdotool xdotool ;;
     mutter | kwin)
-        # The project tests Plasma 6's KWin, which Debian has from 13 on;
-        # Debian 12's is Plasma 5's.
-        if [ $session = kwin ] && [ "$(. /etc/os-release && echo "$ID $VERSION_ID")" = "debian 12" ]; then
-            echo "SKIP: KWin is tested from Plasma 6 on (Debian 13 and later); Debian 12 has Plasma 5's KWin 5.27"
+        # GNOME's and KDE's sessions are tested from Debian 13 on, with
+        # GNOME 48 and Plasma 6; the test kit leaves them out on Debian 12.
+        if [ "$(. /etc/os-release && echo "$ID $VERSION_ID")" = "debian 12" ]; then
+            echo "SKIP: the $session session is tested from Debian 13 on (GNOME 48, Plasma 6); Debian 12 has GNOME 43 and Plasma 5"
             exit 77
         fi
         qt_plugins=$("${VELNOR_QTPATHS:-qtpaths6}" --query QT_INSTALL_PLUGINS)

@@ -17,21 +17,20 @@ velnor_test_packages=(
     desktop-file-utils appstream dpkg-dev file imagemagick
     lintian reuse git man-db weston qt6-wayland
     dbus dbus-x11 procps libglib2.0-bin at-spi2-core orca xdotool
-    mutter xwayland x11-xkb-utils
 )
 
-# KDE's Wayland session, where the screen-reader test plays the quiz too, on
-# the releases that have Plasma 6's KWin; velnor_test_kit leaves these out
-# elsewhere.
-velnor_kwin_packages=(kwin-wayland kwin-style-breeze plasma-wayland-protocols libwayland-dev)
+# GNOME's and KDE's Wayland sessions, where the screen-reader test plays the
+# quiz too from Debian 13 on; velnor_test_kit leaves these out on Debian 12.
+velnor_wayland_session_packages=(
+    mutter xwayland x11-xkb-utils
+    kwin-wayland kwin-style-breeze plasma-wayland-protocols libwayland-dev
+)
 
 # velnor_test_kit: fills velnor_test_kit_packages with the whole test kit.
 velnor_test_kit() {
     velnor_test_kit_packages=("${velnor_test_packages[@]}")
-    local kwin
-    kwin=$(candidate kwin-wayland)
-    [ -z "$kwin" ] || ! dpkg --compare-versions "$kwin" ge 4:6 \
-        || velnor_test_kit_packages+=("${velnor_kwin_packages[@]}")
+    [ "$(. /etc/os-release && echo "$ID $VERSION_ID")" = "debian 12" ] \
+        || velnor_test_kit_packages+=("${velnor_wayland_session_packages[@]}")
 }
 
 # ensure_packages PACKAGE...
@@ -68,13 +67,10 @@ installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install o
 
 # Whether the package lists know the package; they are fetched first where
 # this root has none yet.
-known() { [ -n "$(candidate "$1")" ]; }
-
-# candidate PACKAGE: the version apt would install, if any.
-candidate() {
+known() {
     if [ -z "$(ls /var/lib/apt/lists/ 2>/dev/null | grep -v -e '^lock$' -e '^partial$')" ] \
         && [ "$(id -u)" -eq 0 ]; then
         apt-get -o DPkg::Lock::Timeout=600 update -qq || true
     fi
-    apt-cache policy "$1" 2>/dev/null | sed -n 's/^ *Candidate: //p' | grep -vx '(none)' || true
+    [ -n "$(apt-cache policy "$1" 2>/dev/null | sed -n 's/^ *Candidate: //p' | grep -vx '(none)')" ]
 }
