@@ -291,8 +291,8 @@ stop_orca() {
 
 # quiet TENTHS: waits until Orca has logged nothing since the last step for
 # that many tenths of a second (for 40 s at most), so that it has caught up
-# with the last key. Orca
-# 48 and 51 empty their caches on a timer, and say so: that is no activity.
+# with the last key. Orca 48 and 51 empty their caches on a timer, and say
+# so: that is no activity.
 quiet() {
     local lines last=-1 still=0 deadline=$((SECONDS + 40))
     while [ $SECONDS -lt $deadline ]; do
@@ -437,8 +437,8 @@ read_again() {
     else
         tap Insert+KP_Enter Insert+KP_Enter
     fi
-    # Insert pressed again shows the focus again for a moment, with the
-    # message it carries.
+    # Between the two presses, Orca 48 and 51 show the focus again for a
+    # moment, with the message it carries.
     expect "$what" "Velnor frame | $2 status bar" "$2" again
     # The cells in view start with the text, with no panning to reach it.
     cells=$(sed -En "s/^[0-9:.]+ - +VISIBLE: +'(.*)', cursor=[0-9]+$/\1/p" "$log" | tail -n 1 | sed 's/ *$//')
