@@ -27,7 +27,7 @@ case $session in
     mutter | kwin)
         # GNOME's and KDE's sessions are tested from Debian 13 on, with
         # GNOME 48 and Plasma 6; the test kit leaves them out on Debian 12.
-        if [ "$(. /etc/os-release && echo "$ID $VERSION_ID")" = "debian 12" ]; then
+        if [ "$(. /etc/os-release && echo "$ID ${VERSION_ID:-}")" = "debian 12" ]; then
             echo "SKIP: the $session session is tested from Debian 13 on (GNOME 48, Plasma 6); Debian 12 has GNOME 43 and Plasma 5"
             exit 77
         fi

@@ -29,7 +29,7 @@ velnor_wayland_session_packages=(
 # velnor_test_kit: fills velnor_test_kit_packages with the whole test kit.
 velnor_test_kit() {
     velnor_test_kit_packages=("${velnor_test_packages[@]}")
-    [ "$(. /etc/os-release && echo "$ID $VERSION_ID")" = "debian 12" ] \
+    [ "$(. /etc/os-release && echo "$ID ${VERSION_ID:-}")" = "debian 12" ] \
         || velnor_test_kit_packages+=("${velnor_wayland_session_packages[@]}")
 }
 
