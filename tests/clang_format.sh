@@ -23,6 +23,6 @@ if [ -z "$tool" ]; then
     fi
     needs clang-format-$wanted clang-format-$wanted
 fi
-mapfile -t sources < <(find core gui app bench tests -name '*.cpp' -o -name '*.h' | sort)
+mapfile -t sources < <(find core gui app bench tests -name '*.cpp' -o -name '*.c' -o -name '*.h' | sort)
 "$tool" --dry-run --Werror "${sources[@]}"
 echo "clang-format $wanted: ${#sources[@]} sources formatted"

@@ -4,17 +4,47 @@
 # The quiz played with the keyboard alone under Orca, the screen reader Debian
 # ships, listening through AT-SPI as it does for a blind user. Orca runs
 # without a speech server, so it logs each utterance instead of speaking it;
-# xdotool presses the keys, and after each key the test compares what Orca
-# said with what the player must hear, and checks what it put on the braille
-# display. Everything runs on a session bus of its own, under Xvfb and
-# openbox, and nothing it starts may outlive it.
-#   screen_reader.sh VELNOR
+# the keys are pressed at a person's pace, and after each key the test
+# compares what Orca said with what the player must hear, and checks what it
+# put on the braille display. Everything runs on a session bus of its own, in
+# a desktop session of its own, and nothing it starts may outlive it:
+#   x11     Xvfb and openbox; xdotool presses the keys
+#   mutter  GNOME's compositor, headless, with Xwayland as GNOME runs it;
+#           the keys come through its remote-desktop D-Bus API
+#   kwin    KDE's compositor, virtual, with Xwayland as Plasma runs it and
+#           Plasma's window decorations; the keys come through its
+#           fake-input protocol
+# On mutter and KWin, Velnor is a native Wayland client.
+#   screen_reader.sh VELNOR [x11 | mutter | kwin]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" = --inside ]; then session=$3; else session=${2:-x11}; fi
 source "$here/lib/needs.sh"
 needs dbus-run-session dbus-daemon gdbus libglib2.0-bin /usr/libexec/at-spi-bus-launcher at-spi2-core \
-    orca orca /usr/bin/python3 python3 Xvfb xvfb openbox openbox wmctrl wmctrl xdotool xdotool \
-    ps procps pgrep procps
+    orca orca /usr/bin/python3 python3 ps procps pgrep procps
+case $session in
+    x11) needs Xvfb xvfb openbox openbox wmctrl wmctrl xdotool xdotool ;;
+    mutter | kwin)
+        # GNOME's and KDE's sessions are tested from Debian 13 on, with
+        # GNOME 48 and Plasma 6; the test kit leaves them out on Debian 12.
+        if [ "$(. /etc/os-release && echo "$ID ${VERSION_ID:-}")" = "debian 12" ]; then
+            echo "SKIP: the $session session is tested from Debian 13 on (GNOME 48, Plasma 6); Debian 12 has GNOME 43 and Plasma 5"
+            exit 77
+        fi
+        qt_plugins=$("${VELNOR_QTPATHS:-qtpaths6}" --query QT_INSTALL_PLUGINS)
+        # Qt 6.11 has one Wayland platform plugin where earlier releases had two.
+        wayland_plugin=$qt_plugins/platforms/libqwayland.so
+        [ -e "$wayland_plugin" ] || wayland_plugin=$qt_plugins/platforms/libqwayland-generic.so
+        needs "$wayland_plugin" qt6-wayland Xwayland xwayland xkbcomp x11-xkb-utils xwininfo x11-utils
+        ;;&
+    mutter) needs mutter mutter ;;
+    kwin)
+        needs kwin_wayland kwin-wayland "$qt_plugins/org.kde.kdecoration3/org.kde.breeze.so" kwin-style-breeze \
+            cc gcc wayland-scanner libwayland-bin /usr/include/wayland-client.h libwayland-dev \
+            /usr/share/plasma-wayland-protocols/fake-input.xml plasma-wayland-protocols
+        ;;
+    *) echo "usage: screen_reader.sh VELNOR [x11 | mutter | kwin]" >&2; exit 2 ;;
+esac
 
 source "$here/../script/lib/xvfb.sh"
 
@@ -37,7 +67,7 @@ if [ "${1:-}" != --inside ]; then
 EOF
     status=0
     XDG_RUNTIME_DIR=$work/run dbus-run-session --config-file="$work/bus.conf" -- \
-        bash "$0" --inside "$(realpath "$1")" || status=$?
+        bash "$0" --inside "$(realpath "$1")" "$session" || status=$?
     # Some take a moment to shut down.
     for _ in $(seq 100); do
         left=$(leftovers)
@@ -49,7 +79,7 @@ EOF
         kill ${left//,/ } 2>/dev/null || true
         fail "processes left running: $left"
     fi
-    [ "$status" -ne 0 ] || echo "screen reader: passed in $((SECONDS - started)) s"
+    [ "$status" -ne 0 ] || echo "screen reader on $session: passed in $((SECONDS - started)) s"
     exit "$status"
 fi
 
@@ -57,10 +87,112 @@ velnor=$2
 run=$XDG_RUNTIME_DIR
 export HOME=$work/home GSETTINGS_BACKEND=memory
 mkdir -p "$HOME"
-start_xvfb 1280x1024
-HOME=$work/wm openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-wait_for 20 wmctrl -m || fail "openbox did not start"
+
+# evdev's codes of the keys the test presses, for the compositors.
+declare -A key_codes=([Tab]=15 [space]=57 [Up]=103 [Down]=108 [Insert]=110 [KP_Enter]=96 [Alt_L]=56 [F4]=62)
+
+# key_events EVENT...: sends the key events in turn, the way the session
+# takes them from a program: +KEY presses KEY, -KEY lets go of it, and a
+# comma is a pause. A pause is the time between two key events when a person
+# types briskly; Orca takes two presses of a key as a double press when they
+# come within half a second. So one program sends them all, with the pauses
+# between: xdotool on X11, on a compositor the coprocess that hands it keys.
+pause_ms=50
+key_events() {
+    local event commands=() line=() reply
+    for event; do
+        case $event in
+            +*) commands+=(keydown "${event#+}") line+=("${key_codes[${event#+}]}:1") ;;
+            -*) commands+=(keyup "${event#-}") line+=("${key_codes[${event#-}]}:0") ;;
+            ,) commands+=(sleep "$(printf '0.%03d' "$pause_ms")") line+=("w$pause_ms") ;;
+        esac
+    done
+    if [ "$session" = x11 ]; then
+        xdotool "${commands[@]}"
+    else
+        echo "${line[*]}" >&"${keys[1]}"
+        read -r -t 20 -u "${keys[0]}" reply && [ "$reply" = ok ] \
+            || fail "$session did not take the keys $*: $(cat "$work/keys.log")"
+    fi
+}
+
+# start_keys COMMAND...: starts the program that hands the compositor the
+# key events, as a coprocess that lasts the whole run.
+start_keys() {
+    coproc keys { "$@" 2>"$work/keys.log"; }
+    pids+=($keys_PID)
+}
+
+# start_compositor: what every compositor's session shares; Velnor picks
+# its Wayland platform by XDG_SESSION_TYPE, as in a desktop session.
+start_compositor() {
+    # Xwayland makes its socket in a folder that the system makes at boot for
+    # everyone (mode 1777).
+    [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix 2>/dev/null || true
+    unset DISPLAY QT_QPA_PLATFORM
+    export WAYLAND_DISPLAY=velnor-test XDG_SESSION_TYPE=wayland
+}
+
+# use_xwayland DISPLAY [XAUTHORITY]: takes the session's X display, on
+# Xwayland, which Orca needs to set up its modifier keys.
+use_xwayland() {
+    export DISPLAY=$1
+    [ -z "${2:-}" ] || export XAUTHORITY=$2
+    wait_for 30 xwininfo -root || fail "Xwayland on $DISPLAY does not answer"
+}
+
+case $session in
+    x11)
+        start_xvfb 1280x1024
+        HOME=$work/wm openbox --sm-disable >/dev/null 2>&1 &
+        pids+=($!)
+        wait_for 20 wmctrl -m || fail "openbox did not start"
+        ;;
+    mutter)
+        start_compositor
+        mutter --headless --wayland --virtual-monitor 1280x1024 --wayland-display velnor-test \
+            >"$work/mutter.log" 2>&1 &
+        pids+=($!)
+        # Mutter starts Xwayland at once, naming it the display and cookie.
+        wait_for 30 pgrep -P $! -x Xwayland || fail "mutter started no Xwayland: $(tail -5 "$work/mutter.log")"
+        xwayland=$(ps -o args= -p "$(pgrep -P $! -x Xwayland)")
+        [[ $xwayland =~ \ (:[0-9]+)\ .*-auth\ ([^ ]+) ]] || fail "no display in Xwayland's command line: $xwayland"
+        use_xwayland "${BASH_REMATCH[@]:1}"
+        start_keys /usr/bin/python3 "$here/mutter_keys.py"
+        read -r -t 30 -u "${keys[0]}" reply && [ "$reply" = ready ] \
+            || fail "mutter gave no remote-desktop session: $(cat "$work/keys.log")"
+        ;;
+    kwin)
+        # KWin offers its fake-input protocol to a program that a desktop
+        # file names by its absolute path, and reads desktop files only where
+        # a menu of applications is defined.
+        wayland-scanner client-header /usr/share/plasma-wayland-protocols/fake-input.xml \
+            "$work/fake-input-client-protocol.h"
+        wayland-scanner private-code /usr/share/plasma-wayland-protocols/fake-input.xml "$work/fake-input.c"
+        cc -std=c11 -Wall -Wextra -Werror -I"$work" -o "$work/kwin_keys" "$here/kwin_keys.c" "$work/fake-input.c" \
+            -lwayland-client || fail "cannot build the fake-input client"
+        mkdir -p "$work/data/applications" "$work/config/menus"
+        printf '[Desktop Entry]\nType=Application\nName=Velnor test keys\nExec=%s\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n' \
+            "$work/kwin_keys" >"$work/data/applications/velnor-test-keys.desktop"
+        printf '%s\n' '<!DOCTYPE Menu PUBLIC "-//freedesktop//DTD Menu 1.0//EN"' \
+            ' "http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd">' \
+            '<Menu><Name>Applications</Name><DefaultAppDirs/><Include><All/></Include></Menu>' \
+            >"$work/config/menus/applications.menu"
+        # KWin starts Xwayland when a program first connects to its display,
+        # which it tells the programs it starts.
+        printf '#!/bin/sh\nenv >"%s.new" && mv "%s.new" "%s"\n' "$work/kwin.env" "$work/kwin.env" "$work/kwin.env" \
+            >"$work/tell-env"
+        chmod +x "$work/tell-env"
+        start_compositor
+        XDG_DATA_DIRS=$work/data:/usr/local/share:/usr/share XDG_CONFIG_DIRS=$work/config:/etc/xdg \
+            kwin_wayland --virtual --no-lockscreen --xwayland --width 1280 --height 1024 --socket velnor-test \
+            "$work/tell-env" >"$work/kwin.log" 2>&1 &
+        pids+=($!)
+        wait_for 30 test -s "$work/kwin.env" || fail "KWin did not start: $(tail -5 "$work/kwin.log")"
+        use_xwayland "$(sed -n 's/^DISPLAY=//p' "$work/kwin.env")" "$(sed -n 's/^XAUTHORITY=//p' "$work/kwin.env")"
+        start_keys "$work/kwin_keys"
+        ;;
+esac
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
 pids+=($!)
@@ -99,6 +231,7 @@ orcas=0
 start_orca() {
     orcas=$((orcas + 1))
     log=$work/orca-$orcas.log
+    offset=0
     # SCREEN_READER_LOG=FILE keeps the logs there (FILE, FILE.2, ...), for a
     # look after the run.
     if [ -n "${SCREEN_READER_LOG:-}" ]; then
@@ -125,25 +258,46 @@ start_orca() {
     }
 }
 
-# stop_orca: stops it, and fails if it failed on an event.
+# stop_orca: stops it, and fails if it failed on an event. Orca may take
+# seconds to act on SIGTERM, and can hang on its way out: when the signal
+# lands while it writes its log, it logs "Shutdown complete" and never exits.
+# By then it has handled every event, so neither fails the run: SIGKILL ends
+# an Orca still there 3 s after that line, or 20 s after the signal.
 stop_orca() {
-    local failure
+    local failure end deadline=$((SECONDS + 20)) complete=
+    # First it catches up with the events of the window that closed.
+    quiet 10
+    end=$(stat -c %s "$log")
     kill "$orca"
-    wait_for 20 sh -c "! kill -0 $orca" || fail "Orca did not stop"
+    while kill -0 "$orca" 2>/dev/null; do
+        [ -n "$complete" ] || ! tail -c +$((end + 1)) "$log" | grep -q 'ORCA: Shutdown complete' \
+            || complete=$SECONDS
+        if [ $SECONDS -ge $deadline ] || { [ -n "$complete" ] && [ $((SECONDS - complete)) -ge 3 ]; }; then
+            echo "  (Orca had not exited $((SECONDS - deadline + 20)) s after SIGTERM${complete:+, though it logged \"Shutdown complete\"}: ended with SIGKILL)"
+            kill -KILL "$orca" 2>/dev/null || true
+            wait_for 10 sh -c "! kill -0 $orca" || fail "Orca did not end even on SIGKILL"
+            break
+        fi
+        sleep 0.1
+    done
     # Orca logs as a traceback its failure to find a speech server (48) and a
-    # braille display (each time it looks); any other is a failure on an event.
-    failure=$(awk '/^Traceback/ { getline frame; if (frame !~ /orca\/(speech|braille)\.py", line [0-9]+, in init$/) { print; print frame; n = 10 } next }
-                   n-- > 0' "$log")
+    # braille display (each time it looks); any other, up to the stop, is a
+    # failure on an event.
+    failure=$(head -c "$end" "$log" \
+        | awk '/^Traceback/ { getline frame; if (frame !~ /orca\/(speech|braille)\.py", line [0-9]+, in init$/) { print; print frame; n = 10 } next }
+               n-- > 0')
     [ -z "$failure" ] || fail "Orca failed on an event: $failure"
 }
 
-# quiet TENTHS: waits until Orca has logged nothing for that many tenths of a
-# second (for 40 s at most), so that it has caught up with the last key. Orca
-# 48 and 51 empty their caches on a timer, and say so: that is no activity.
+# quiet TENTHS: waits until Orca has logged nothing since the last step for
+# that many tenths of a second (for 40 s at most), so that it has caught up
+# with the last key. Orca 48 and 51 empty their caches on a timer, and say
+# so: that is no activity.
 quiet() {
     local lines last=-1 still=0 deadline=$((SECONDS + 40))
     while [ $SECONDS -lt $deadline ]; do
-        lines=$(grep -cvE '^[0-9:.]+ - ([A-Za-z]+: Clearing (local )?cache\.|AXCacheManager: Invalidating cache.*Automatic interval-based clearing\.)$' "$log" || true)
+        lines=$(tail -c +$((offset + 1)) "$log" \
+            | grep -cvE '^[0-9:.]+ - ([A-Za-z]+: Clearing (local )?cache\.|AXCacheManager: Invalidating cache.*Automatic interval-based clearing\.)$' || true)
         if [ "$lines" = "$last" ]; then
             still=$((still + 1))
             [ $still -lt "$1" ] || return 0
@@ -173,13 +327,16 @@ said() {
         | paste -sd '|' | sed 's/|/ | /g'
 }
 
-# shown FROM TO: the lines Orca put on the braille display between those bytes
-# of its log, joined by " | ", a line written again at once counted once.
-# Orca works them out with no display attached, and logs each.
+# shown FROM TO [LEAVE_OUT [UNLESS]]: the lines Orca put on the braille display
+# between those bytes of its log, joined by " | ", a line written again at
+# once counted once; without those that hold LEAVE_OUT, unless they hold
+# UNLESS too. Orca works them out with no display attached, and logs each.
 shown() {
     tail -c +$(($1 + 1)) "$log" | head -c $(($2 - $1)) \
         | sed -En "s/^[0-9:.]+ - BRAILLE LINE:  '(.*)'$/\1/p" \
-        | uniq | paste -sd '|' | sed 's/|/ | /g'
+        | uniq \
+        | awk -v out="${3:-}" -v unless="${4:-}" 'out == "" || !index($0, out) || (unless != "" && index($0, unless))' \
+        | paste -sd '|' | sed 's/|/ | /g'
 }
 
 # The questions of the quiz being played: each step may say only the one it
@@ -198,13 +355,14 @@ heard_questions() {
 }
 
 steps=0
-# expect WHAT SAID [SHOWN]: compares what Orca said since the last step, and
-# checks that the braille display showed SHOWN, the message of the step, once
-# and showed no question but the one in it. A step without a message may show
-# the last one again, as Orca 48 and 51 do with the line of the control that
-# carries it, but no other.
+# expect WHAT SAID [SHOWN [again]]: compares what Orca said since the last
+# step, and checks that the braille display showed SHOWN, the message of the
+# step, once and showed no question but the one in it. A step without a
+# message may show the last one again, as Orca 48 and 51 do with the line of
+# the control that carries it, but no other; with "again", a step with a
+# message may do so too, before its own.
 expect() {
-    local heard end wrong lines count
+    local heard end wrong lines checked count
     quiet 15
     end=$(stat -c %s "$log")
     heard=$(said "$offset" "$end")
@@ -215,6 +373,8 @@ expect() {
         heard=$(said "$offset" "$end")
     fi
     lines=$(shown "$offset" "$end")
+    checked=$lines
+    [ "${4:-}" != again ] || [ -z "$message" ] || checked=$(shown "$offset" "$end" "$message" "$3")
     offset=$end
     steps=$((steps + 1))
     wrong=$(heard_questions "$heard" "$2")
@@ -223,11 +383,11 @@ expect() {
     [ "$heard" = "$2" ] || fail "$1:
   Orca said: $heard
   expected:  $2"
-    wrong=$(heard_questions "$lines" "${3:-$message}")
+    wrong=$(heard_questions "$checked" "${3:-$message}")
     [ -z "$wrong" ] || fail "$1: on the braille display, $wrong:
   braille: $lines"
     if [ -n "${3:-}" ]; then
-        count=$(grep -oF -- "$3" <<<"$lines" | wc -l || true)
+        count=$(grep -oF -- "$3" <<<"$checked" | wc -l || true)
         [ "$count" -eq 1 ] || fail "$1: the braille display showed \"$3\" $count times:
   braille: $lines"
     fi
@@ -235,9 +395,27 @@ expect() {
     printf '  %-40s %s\n  %-40s %s\n' "$1" "$heard" "" "braille: $lines"
 }
 
+# tap KEY...: presses and lets go of each KEY in turn, with a pause more
+# between them; in A+B, A is held down while B is pressed, as in xdotool's
+# "key".
+tap() {
+    local spec held i events=()
+    for spec; do
+        IFS=+ read -ra held <<<"$spec"
+        for ((i = 0; i < ${#held[@]}; i++)); do
+            events+=("+${held[i]}" ,)
+        done
+        for ((i = ${#held[@]} - 1; i >= 0; i--)); do
+            events+=("-${held[i]}" ,)
+        done
+        events+=(,)
+    done
+    key_events "${events[@]}"
+}
+
 # press KEY WHAT SAID [SHOWN]
 press() {
-    xdotool key "$1"
+    tap "$1"
     expect "$2" "$3" "${4:-}"
 }
 
@@ -245,15 +423,27 @@ press() {
 # Orca+Enter on the keypad pressed twice (the first press reads the title),
 # must bring back RECAP, the question with its options and where the quiz
 # stands, in speech and on the braille display. The step after it shows that
-# the focus and the quiz are where they were.
+# the focus and the quiz are where they were. A person may let go of Insert
+# between the two presses or hold it down across both: the test does one and
+# then the other, but on KWin only the second, since KWin passes an Insert
+# pressed again so soon on to the window, and repeats it without end.
+reads=0
 read_again() {
-    local cells
-    xdotool key Insert+KP_Enter Insert+KP_Enter
-    expect "$1" "Velnor frame | $2 status bar" "$2"
+    local cells what=$1
+    reads=$((reads + 1))
+    if [ "$session" = kwin ] || [ $((reads % 2)) -eq 0 ]; then
+        what="$what, Insert held"
+        key_events +Insert , +KP_Enter , -KP_Enter , , +KP_Enter , -KP_Enter , -Insert
+    else
+        tap Insert+KP_Enter Insert+KP_Enter
+    fi
+    # Between the two presses, Orca 48 and 51 show the focus again for a
+    # moment, with the message it carries.
+    expect "$what" "Velnor frame | $2 status bar" "$2" again
     # The cells in view start with the text, with no panning to reach it.
     cells=$(sed -En "s/^[0-9:.]+ - +VISIBLE: +'(.*)', cursor=[0-9]+$/\1/p" "$log" | tail -n 1 | sed 's/ *$//')
     [ -n "$cells" ] && [[ $2 == "$cells"* ]] \
-        || fail "$1: the braille display shows \"$cells\", not the start of \"$2\""
+        || fail "$what: the braille display shows \"$cells\", not the start of \"$2\""
 }
 
 # back_to CONTROL: after a message, the braille display shows the control
@@ -269,21 +459,35 @@ back_to() {
 }
 
 # start_velnor ENV...: starts Velnor with those environment changes and waits
-# for its window to take the focus.
+# for its window to take the focus: on X11 as the window manager has it, on a
+# compositor as Orca hears it. There the window must be a Wayland one, not
+# one on Xwayland.
 start_velnor() {
     offset=$(stat -c %s "$log")
     message=
     env "$@" "$velnor" >"$work/stdout" 2>"$work/stderr" &
     app=$!
     pids+=($app)
-    wait_for 30 sh -c 'wmctrl -l | grep -q " Velnor$"' || fail "no Velnor window"
-    wid=$(wmctrl -l | awk '$NF == "Velnor" { print $1 }')
-    wait_for 20 sh -c "xdotool getactivewindow | xargs printf '0x%08x\n' | grep -qi '$wid'" \
-        || fail "the Velnor window did not take the focus"
+    if [ "$session" = x11 ]; then
+        wait_for 30 sh -c 'wmctrl -l | grep -q " Velnor$"' || fail "no Velnor window"
+        wid=$(wmctrl -l | awk '$NF == "Velnor" { print $1 }')
+        wait_for 20 sh -c "xdotool getactivewindow | xargs printf '0x%08x\n' | grep -qi '$wid'" \
+            || fail "the Velnor window did not take the focus"
+    else
+        wait_for 30 sh -c "tail -c +$((offset + 1)) '$log' | grep -q \"SPEECH OUTPUT: 'Velnor\"" \
+            || fail "Orca heard of no Velnor window taking the focus; Velnor's stderr: $(head -c 2000 "$work/stderr")"
+        ! xwininfo -root -tree | grep -q '"Velnor"' || fail "Velnor's window is on Xwayland, not on Wayland"
+    fi
 }
 
+# stop_velnor: closes the window as its user would, and checks that Velnor
+# ended well and printed nothing.
 stop_velnor() {
-    wmctrl -i -c "$wid"
+    if [ "$session" = x11 ]; then
+        wmctrl -i -c "$wid"
+    else
+        tap Alt_L+F4
+    fi
     wait_for 20 sh -c "! kill -0 $app" || fail "Velnor still running after its window was closed"
     local status=0
     wait "$app" || status=$?

@@ -19,6 +19,20 @@ velnor_test_packages=(
     dbus dbus-x11 procps libglib2.0-bin at-spi2-core orca xdotool
 )
 
+# GNOME's and KDE's Wayland sessions, where the screen-reader test plays the
+# quiz too from Debian 13 on; velnor_test_kit leaves these out on Debian 12.
+velnor_wayland_session_packages=(
+    mutter xwayland x11-xkb-utils
+    kwin-wayland kwin-style-breeze plasma-wayland-protocols libwayland-dev
+)
+
+# velnor_test_kit: fills velnor_test_kit_packages with the whole test kit.
+velnor_test_kit() {
+    velnor_test_kit_packages=("${velnor_test_packages[@]}")
+    [ "$(. /etc/os-release && echo "$ID ${VERSION_ID:-}")" = "debian 12" ] \
+        || velnor_test_kit_packages+=("${velnor_wayland_session_packages[@]}")
+}
+
 # ensure_packages PACKAGE...
 ensure_packages() {
     local missing=() optional=() pkg
