@@ -89,7 +89,7 @@ export HOME=$work/home GSETTINGS_BACKEND=memory
 mkdir -p "$HOME"
 
 # evdev's codes of the keys the test presses, for the compositors.
-declare -A key_codes=([Tab]=15 [space]=57 [Up]=103 [Down]=108 [Insert]=110 [KP_Enter]=96 [Alt_L]=56 [F4]=62)
+declare -A key_codes=([Tab]=15 [space]=57 [Up]=103 [Down]=108 [Insert]=110 [KP_Enter]=96 [Alt_L]=56 [F4]=62 [q]=16)
 
 # key_events EVENT...: sends the key events in turn, the way the session
 # takes them from a program: +KEY presses KEY, -KEY lets go of it, and a
@@ -558,7 +558,9 @@ echo "$steps steps heard as expected"
 # is saved fixed, and the problems can be read one by one. What Orca says
 # around them (roles, the list's name) differs between its releases, so each
 # step asks only for the words that carry the news, in speech and on the
-# braille display.
+# braille display. The window is the same on every session, so it is heard
+# on X11, where each release's Orca plays it.
+[ "$session" = x11 ] || exit 0
 velnor_check=$(dirname "$velnor")/velnor-check
 [ -x "$velnor_check" ] || fail "no velnor-check beside $velnor"
 mkdir -p "$work/check"
@@ -609,18 +611,18 @@ start_orca
 start_check_window "$quiz"
 hears "opens on a file with three faults" "Line 2: skipped" "is a letter" "1 question will load" \
     -- "1 question will load."
-xdotool key Down
+tap Down
 hears "Down: the next problem" "Line 4: skipped" "only a tab separates columns" -- "Line 4: skipped"
-xdotool key Down
+tap Down
 hears "Down: the last problem" "Line 5: skipped" "2.0" -- "Line 5: skipped"
 # Saved fixed, as a spreadsheet saves: a new file renamed over the old.
 printf 'question\ta\tb\tc\td\tanswer\nWhat is 2 + 2?\t3\t4\t5\t6\t2\nCapital of France?\tBerlin\tParis\tRome\tMadrid\t2\nLargest planet?\tMars\tVenus\tJupiter\tMercury\t3\nHow many sides has a hexagon?\t5\t6\t7\t8\t2\n' \
     >"$quiz.new"
 mv "$quiz.new" "$quiz"
 hears "the file saved fixed" "Check Again" "4 questions will load" -- "4 questions will load."
-xdotool key alt+q
+tap Alt_L+q
 hears "Alt+Q: the questions" "What is 2 + 2?" "✓ 4" -- "What is 2 + 2?"
-xdotool key Down
+tap Down
 hears "Down: the next question" "Capital of France?" "✓ Paris" -- "Capital of France?"
 stop_velnor
 stop_orca
