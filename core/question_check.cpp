@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -141,6 +142,14 @@ bool is_kept_joiner(QStringView text, qsizetype i, char32_t code, Spaces spaces)
     return (code == 0x200C || code == 0x200D) && beyond_ascii(i - 1) && beyond_ascii(i + 1);
 }
 
+// The character at text[i], and how many UTF-16 units it takes there.
+std::pair<char32_t, qsizetype> code_point_at(QStringView text, qsizetype i)
+{
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return {QChar::surrogateToUcs4(text[i], text[i + 1]), 2};
+    return {text[i].unicode(), 1};
+}
+
 // A piece of the file as a message quotes it: tabs as arrows, characters that
 // cannot be seen named in ‹›, and no more than 40 characters of it. A joiner
 // inside a word of a script that needs it, or inside an emoji, is left alone.
@@ -154,21 +163,15 @@ QString quoted(QStringView text, Spaces spaces = Spaces::AsTheyAre)
     QString out;
     out.reserve(size + 3);
     out += u'\u201C';
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text[i];
-        char32_t code = c.unicode();
-        qsizetype units = 1;
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            code = QChar::surrogateToUcs4(c, text[i + 1]);
-            units = 2;
-        }
-        if (c == u'\t')
+    for (qsizetype i = 0; i < size;) {
+        const auto [code, units] = code_point_at(text, i);
+        if (code == u'\t')
             out += u'\u2192';
         else if (is_named(code, spaces) && !is_kept_joiner(text, i, code, spaces))
             out += u'\u2039' + character_name(code) + u'\u203A';
         else
             out += text.sliced(i, units);
-        i += units - 1;
+        i += units;
     }
     if (cut)
         out += u'\u2026';
@@ -181,18 +184,13 @@ std::optional<QString> without_named(QStringView text)
 {
     QString out;
     bool any = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t code = text[i].unicode();
-        qsizetype units = 1;
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            code = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            units = 2;
-        }
+    for (qsizetype i = 0; i < text.size();) {
+        const auto [code, units] = code_point_at(text, i);
         if (is_named(code, Spaces::Named))
             any = true;
         else
             out += text.sliced(i, units);
-        i += units - 1;
+        i += units;
     }
     if (!any)
         return std::nullopt;
@@ -661,19 +659,14 @@ QString shown_name(QByteArrayView utf8)
 {
     const QString text = QString::fromUtf8(utf8);
     QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t code = text[i].unicode();
-        qsizetype units = 1;
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            code = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            units = 2;
-        }
+    for (qsizetype i = 0; i < text.size();) {
+        const auto [code, units] = code_point_at(text, i);
         if ((code == u'\t' || is_named(code, Spaces::AsTheyAre))
             && !is_kept_joiner(text, i, code, Spaces::AsTheyAre))
             out += u'\u2039' + character_name(code) + u'\u203A';
         else
             out += QStringView(text).sliced(i, units);
-        i += units - 1;
+        i += units;
     }
     return out;
 }

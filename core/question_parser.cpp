@@ -274,22 +274,18 @@ void QuestionParser::fail()
 
 void QuestionParser::take_reported_line(QByteArrayView line)
 {
-    const qsizetype needed = decoder.requiredSpace(line.size());
-    if (line_buffer.size() < needed)
-        line_buffer.resize(needed);
-    QChar *begin = line_buffer.data();
-    QChar *end = decoder.appendToBuffer(begin, line);
-    if (decoder.hasError()) {
+    const QStringView text = decoded_view(line);
+    if (not_utf8) {
         fail();
         report_bad_line(line);
         return;
     }
     if (!header_seen) {
         header_seen = true;
-        report_header(line, QStringView(begin, end));
+        report_header(line, text);
         return;
     }
-    take_row(line, QStringView(begin, end));
+    take_row(line, text);
 }
 
 // Without an observer nothing needs the text of the whole line. The row is

@@ -3,8 +3,6 @@
 
 #include "gui/problem_model.h"
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 void ProblemModel::Batch::add(const QString &message, qsizetype line, qsizetype column,
@@ -17,44 +15,33 @@ void ProblemModel::Batch::add(const QString &message, qsizetype line, qsizetype 
     entries.append({line, column, start, int(text.size() - start), int(words_at)});
 }
 
-std::pair<const ProblemModel::Batch *, const ProblemModel::Batch::Entry *>
-ProblemModel::find(int row) const
-{
-    const qsizetype block =
-        std::upper_bound(starts.begin(), starts.end(), row) - starts.begin() - 1;
-    const Batch &batch = blocks.at(block);
-    return {&batch, &batch.entries.at(row - starts.at(block))};
-}
-
 void ProblemModel::append(const Batch &batch)
 {
     if (batch.entries.isEmpty())
         return;
-    const int first = int(starts.back());
+    const int first = rows.count();
     beginInsertRows({}, first, first + int(batch.entries.size()) - 1);
-    blocks.append(batch);
-    starts.append(first + batch.entries.size());
+    rows.append(batch);
     endInsertRows();
 }
 
 void ProblemModel::clear()
 {
-    if (blocks.isEmpty())
+    if (rows.empty())
         return;
     beginResetModel();
-    blocks.clear();
-    starts = {0};
+    rows.clear();
     endResetModel();
 }
 
 int ProblemModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(starts.back());
+    return parent.isValid() ? 0 : rows.count();
 }
 
 QString ProblemModel::message(int row) const
 {
-    const auto [found, entry] = find(row);
+    const auto [found, entry] = rows.find(row);
     const Batch &block = *found;
     const Batch::Entry &e = *entry;
     return QString::fromUtf8(block.text.constData() + e.start, e.length);
@@ -62,7 +49,7 @@ QString ProblemModel::message(int row) const
 
 QString ProblemModel::shown(int row) const
 {
-    const auto [found, entry] = find(row);
+    const auto [found, entry] = rows.find(row);
     const Batch &block = *found;
     const Batch::Entry &e = *entry;
     const QString words =
@@ -77,7 +64,7 @@ QString ProblemModel::shown(int row) const
 
 QVariant ProblemModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= starts.back())
+    if (!index.isValid() || index.row() >= rows.count())
         return {};
     switch (role) {
     case Qt::DisplayRole:
@@ -87,7 +74,7 @@ QVariant ProblemModel::data(const QModelIndex &index, int role) const
         return message(index.row());
     case LineRole:
     case ColumnRole: {
-        const Batch::Entry &e = *find(index.row()).second;
+        const Batch::Entry &e = *rows.find(index.row()).second;
         return role == LineRole ? e.line : e.column;
     }
     default:

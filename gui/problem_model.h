@@ -3,11 +3,11 @@
 
 #pragma once
 
+#include "gui/batched_rows.h"
+
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QList>
-
-#include <utility>
 
 // velnor-check's messages about one file, in the order it made them, each
 // with the line and column it names. A file of a million rows can have
@@ -48,10 +48,5 @@ public:
     QString shown(int row) const;
 
 private:
-    // The batch a row is in, and its place there.
-    std::pair<const Batch *, const Batch::Entry *> find(int row) const;
-
-    QList<Batch> blocks;
-    // The first row of each block, and the row after the last.
-    QList<qsizetype> starts{0};
+    BatchedRows<Batch> rows;
 };

@@ -5,8 +5,6 @@
 
 #include "core/question_parser.h"
 
-#include <algorithm>
-
 #include <QFont>
 
 using namespace Qt::StringLiterals;
@@ -24,39 +22,28 @@ void QuestionModel::Batch::add(const LineReport &report)
                     parse_option_number(report.columns[5]).value_or(0)});
 }
 
-std::pair<const QuestionModel::Batch *, const QuestionModel::Batch::Entry *>
-QuestionModel::find(int row) const
-{
-    const qsizetype block =
-        std::upper_bound(starts.begin(), starts.end(), row) - starts.begin() - 1;
-    const Batch &batch = blocks.at(block);
-    return {&batch, &batch.entries.at(row - starts.at(block))};
-}
-
 void QuestionModel::append(const Batch &batch)
 {
     if (batch.entries.isEmpty())
         return;
-    const int first = int(starts.back());
+    const int first = rows.count();
     beginInsertRows({}, first, first + int(batch.entries.size()) - 1);
-    blocks.append(batch);
-    starts.append(first + batch.entries.size());
+    rows.append(batch);
     endInsertRows();
 }
 
 void QuestionModel::clear()
 {
-    if (blocks.isEmpty())
+    if (rows.empty())
         return;
     beginResetModel();
-    blocks.clear();
-    starts = {0};
+    rows.clear();
     endResetModel();
 }
 
 int QuestionModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(starts.back());
+    return parent.isValid() ? 0 : rows.count();
 }
 
 int QuestionModel::columnCount(const QModelIndex &parent) const
@@ -66,12 +53,12 @@ int QuestionModel::columnCount(const QModelIndex &parent) const
 
 const QuestionModel::Batch::Entry &QuestionModel::entry(int row) const
 {
-    return *find(row).second;
+    return *rows.find(row).second;
 }
 
 QStringList QuestionModel::texts(int row) const
 {
-    const auto [found, entry] = find(row);
+    const auto [found, entry] = rows.find(row);
     const Batch &block = *found;
     const Batch::Entry &e = *entry;
     return QString::fromUtf8(block.text.constData() + e.start, e.length).split(u'\t');
@@ -79,7 +66,7 @@ QStringList QuestionModel::texts(int row) const
 
 QVariant QuestionModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= starts.back())
+    if (!index.isValid() || index.row() >= rows.count())
         return {};
     const Batch::Entry &e = entry(index.row());
     const int option = index.column() - FirstOptionColumn + 1;

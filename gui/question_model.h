@@ -3,11 +3,11 @@
 
 #pragma once
 
+#include "gui/batched_rows.h"
+
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QList>
-
-#include <utility>
 
 class LineReport;
 
@@ -56,10 +56,5 @@ public:
 private:
     const Batch::Entry &entry(int row) const;
 
-    // The batch a row is in, and its place there.
-    std::pair<const Batch *, const Batch::Entry *> find(int row) const;
-
-    QList<Batch> blocks;
-    // The first row of each block, and the row after the last.
-    QList<qsizetype> starts{0};
+    BatchedRows<Batch> rows;
 };

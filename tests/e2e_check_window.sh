@@ -21,6 +21,7 @@ needs Xvfb xvfb openbox openbox wmctrl wmctrl xwininfo x11-utils import imagemag
     weston weston weston-screenshooter weston "$wayland_plugin" qt6-wayland
 check=$(realpath "$1")
 source "$(dirname "$0")/../script/lib/xvfb.sh"
+source "$(dirname "$0")/lib/weston.sh"
 unset QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING QT_SCALE_FACTOR
 
 # The command line loads no window library.
@@ -95,36 +96,15 @@ kill "${pids[1]}" "${pids[0]}" 2>/dev/null || true
 unset DISPLAY
 
 # On Wayland.
-printf '[shell]\nbackground-color=0xff000000\npanel-position=none\n' >"$work/weston.ini"
-weston --config="$work/weston.ini" --backend=headless-backend.so --use-pixman --width=1280 --height=1024 --idle-time=0 \
-    --socket=velnor-check-test --debug >"$work/weston.log" 2>&1 &
-pids+=($!)
-wait_for 20 test -S "$XDG_RUNTIME_DIR/velnor-check-test" || fail "weston did not start: $(tail -5 "$work/weston.log")"
-export WAYLAND_DISPLAY=velnor-check-test
+start_weston velnor-check-test 1280 1024
 (cd "$work/quiz" && QT_QPA_PLATFORM=wayland exec "$check" --window quiz.tsv) >"$work/stdout" 2>"$work/stderr" &
 app=$!
 pids+=($app)
-mkdir "$work/shots"
-# The window's content is the 900 x 620 at the bottom of the block of window
-# background that Qt's own decoration frames.
-shoot() {
-    rm -f "$work"/shots/*
-    (cd "$work/shots" && weston-screenshooter) || return 1
-    shot=$(ls "$work"/shots/*.png) || return 1
-    local box
-    box=$(convert "$shot" -fill black +opaque '#efefef' -fill white -opaque '#efefef' -format '%@' info:)
-    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
-    local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
-    local side=$(((w - 900) / 2))
-    [ "$w" -ge 900 ] && [ "$h" -ge $((620 + side)) ] || return 1
-    content_geometry=900x620+$((x + side))+$((y + h - 620 - side))
-}
 # shows_other_than FILE: the window's content, painted (with text on it) and
 # other than FILE.
 shows_other_than() {
     kill -0 "$app" 2>/dev/null || fail "the window ended on Wayland; stderr: $(head -c 2000 "$work/stderr")"
-    shoot || return 1
-    convert "$shot" -crop "$content_geometry" +repage "$work/wayland.png"
+    window_shot 900 620 "$work/wayland.png" || return 1
     local dark
     dark=$(convert "$work/wayland.png" -colorspace Gray -threshold 50% -negate -format '%[fx:round(mean*w*h)]' info:)
     [ "$dark" -gt 100 ] && ! compare -metric AE "$1" "$work/wayland.png" null: 2>/dev/null
@@ -134,8 +114,7 @@ convert -size 900x620 xc:white "$work/blank.png"
 wait_for 30 shows_other_than "$work/blank.png" || fail "on Wayland no window of 900 x 620 was painted (window at $content_geometry)"
 # Two shots alike in a row: a whole frame.
 settled() {
-    cp "$work/wayland.png" "$work/first.png" && shoot \
-        && convert "$shot" -crop "$content_geometry" +repage "$work/wayland.png" \
+    cp "$work/wayland.png" "$work/first.png" && window_shot 900 620 "$work/wayland.png" \
         && compare -metric AE "$work/first.png" "$work/wayland.png" null: 2>/dev/null
 }
 wait_for 20 settled || fail "on Wayland the window kept changing"

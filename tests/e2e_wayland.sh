@@ -20,6 +20,7 @@ needs Xvfb xvfb xwininfo x11-utils import imagemagick convert imagemagick compar
     weston weston weston-screenshooter weston "$wayland_plugin" qt6-wayland
 velnor=$(realpath "$1")
 source "$(dirname "$0")/../script/lib/xvfb.sh"
+source "$(dirname "$0")/lib/weston.sh"
 unset QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING QT_SCALE_FACTOR
 
 # The reference: the first screen under X11.
@@ -37,14 +38,7 @@ unset DISPLAY
 
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-# A plain black desktop without a panel, so that nothing but the window can
-# hold its colours. --debug lets weston-screenshooter in.
-printf '[shell]\nbackground-color=0xff000000\npanel-position=none\n' >"$work/weston.ini"
-weston --config="$work/weston.ini" --backend=headless-backend.so --use-pixman --width=1024 --height=768 --idle-time=0 \
-    --socket=velnor-test --debug >"$work/weston.log" 2>&1 &
-pids+=($!)
-wait_for 20 test -S "$XDG_RUNTIME_DIR/velnor-test" || fail "weston did not start: $(tail -5 "$work/weston.log")"
-export WAYLAND_DISPLAY=velnor-test
+start_weston velnor-test 1024 768
 
 export HOME=$work/home
 mkdir -p "$HOME"
@@ -52,29 +46,12 @@ QT_QPA_PLATFORM=wayland "$velnor" >"$work/stdout" 2>"$work/stderr" &
 app=$!
 pids+=($app)
 
-# The window's content is the 720 x 420 at the bottom of the block of window
-# background that Qt's own decoration frames, its side and bottom borders
-# being equally wide.
-mkdir "$work/shots"
 content_geometry=""
-shoot() {
-    rm -f "$work"/shots/*
-    (cd "$work/shots" && weston-screenshooter) || return 1
-    shot=$(ls "$work"/shots/*.png) || return 1
-    local box
-    box=$(convert "$shot" -fill black +opaque '#efefef' -fill white -opaque '#efefef' -format '%@' info:)
-    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
-    local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
-    local side=$(((w - 720) / 2))
-    [ "$w" -ge 720 ] && [ "$h" -ge $((420 + side)) ] || return 1
-    content_geometry=720x420+$((x + side))+$((y + h - 420 - side))
-}
 # Polled until weston has the whole window: a shot taken between frames
 # differs, and so does one before the window is placed.
 matches() {
     kill -0 "$app" 2>/dev/null || fail "Velnor ended on Wayland; stderr: $(head -c 2000 "$work/stderr")"
-    shoot || return 1
-    convert "$shot" -crop "$content_geometry" +repage "$work/wayland.png"
+    window_shot 720 420 "$work/wayland.png" || return 1
     differ=$(compare -metric AE "$work/x11.png" "$work/wayland.png" null: 2>&1 || true)
     differ=${differ%% *}
     [ "${differ%.*}" -eq 0 ]
