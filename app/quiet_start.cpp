@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -253,6 +254,10 @@ QuietStart::QuietStart(const char *program)
 {
     program_name = program;
     open_closed_standard_streams();
+    // A display that goes away mid-write would otherwise end the program by
+    // SIGPIPE, with no word; ignored, the write fails and Qt says the
+    // connection was lost.
+    std::signal(SIGPIPE, SIG_IGN);
     qInstallMessageHandler(message_handler);
     const QByteArray bus = session_bus_address(std::getenv("DBUS_SESSION_BUS_ADDRESS"),
                                                std::getenv("XDG_RUNTIME_DIR"));

@@ -277,8 +277,12 @@ for closed in "${closed_streams[@]}"; do
     [ ! -s "$work/stdout" ] && [ ! -s "$work/stderr" ] || fail "$what: printed through streams it was not given"
 done
 
-# The display goes away under the window: Qt ends the program.
+# The display goes away under the window: Qt ends the program. A write to the
+# dead connection must fail rather than end it by SIGPIPE, which would say
+# nothing.
 starts "display lost" "$velnor"
+ignored=$(awk '$1 == "SigIgn:" { print $2 }' "/proc/$app/status")
+(( (16#$ignored >> 12) & 1 )) || fail "Velnor does not ignore SIGPIPE (SigIgn $ignored)"
 kill "$xvfb"
 wait_for 10 sh -c "! kill -0 $app" || fail "program still running after its display was gone"
 status=0
