@@ -174,9 +174,7 @@ case $session in
         mkdir -p "$work/data/applications" "$work/config/menus"
         printf '[Desktop Entry]\nType=Application\nName=Velnor test keys\nExec=%s\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n' \
             "$work/kwin_keys" >"$work/data/applications/velnor-test-keys.desktop"
-        printf '%s\n' '<!DOCTYPE Menu PUBLIC "-//freedesktop//DTD Menu 1.0//EN"' \
-            ' "http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd">' \
-            '<Menu><Name>Applications</Name><DefaultAppDirs/><Include><All/></Include></Menu>' \
+        echo '<Menu><Name>Applications</Name><DefaultAppDirs/><Include><All/></Include></Menu>' \
             >"$work/config/menus/applications.menu"
         # KWin starts Xwayland when a program first connects to its display,
         # which it tells the programs it starts.
@@ -399,9 +397,9 @@ expect() {
 # between them; in A+B, A is held down while B is pressed, as in xdotool's
 # "key".
 tap() {
-    local spec held i events=()
-    for spec; do
-        IFS=+ read -ra held <<<"$spec"
+    local chord held i events=()
+    for chord; do
+        IFS=+ read -ra held <<<"$chord"
         for ((i = 0; i < ${#held[@]}; i++)); do
             events+=("+${held[i]}" ,)
         done
