@@ -119,6 +119,19 @@ private Q_SLOTS:
     void memory_runs_out();
 };
 
+namespace {
+
+// `bytes` as q.tsv in `dir`; its path, or nothing when it cannot be written.
+QByteArray written(const QTemporaryDir &dir, const QByteArray &bytes)
+{
+    QFile file(dir.filePath(u"q.tsv"_s));
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return QFile::encodeName(file.fileName());
+}
+
+} // namespace
+
 void TestCheck::messages_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -448,15 +461,11 @@ void TestCheck::messages()
     QCOMPARE(report.questions, parse_questions(bytes).size());
 
     QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QFile file(dir.filePath(u"q.tsv"_s));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-    file.close();
+    const QByteArray path = written(dir, bytes);
+    QVERIFY(!path.isEmpty());
     QStringList streamed;
     const CheckReport from_file =
-        check_question_file(u"q.tsv"_s, QFile::encodeName(file.fileName()),
-                            [&](const QString &message) { streamed << message; });
+        check_question_file(u"q.tsv"_s, path, [&](const QString &message) { streamed << message; });
     QCOMPARE(streamed + QStringList{from_file.summary}, expected);
     QCOMPARE(from_file.questions, report.questions);
 }
@@ -493,12 +502,9 @@ void TestCheck::across_reads()
     QCOMPARE(bytes.indexOf(sequence), (1 << 20) - before);
 
     QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QFile file(dir.filePath(u"q.tsv"_s));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-    file.close();
-    const CheckReport report = check_question_file(u"q.tsv"_s, QFile::encodeName(file.fileName()));
+    const QByteArray path = written(dir, bytes);
+    QVERIFY(!path.isEmpty());
+    const CheckReport report = check_question_file(u"q.tsv"_s, path);
     if (valid) {
         QCOMPARE(report.messages, QStringList{quoting_note("q.tsv:2", "\"a\"")});
         QCOMPARE(report.summary, u"2 questions will load."_s);
