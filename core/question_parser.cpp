@@ -330,14 +330,33 @@ void QuestionParser::take_fields(QByteArrayView line)
             ++accepted;
         return;
     }
-    Question question(decoded(texts[0]),
-                      {shared_option(texts[1]), shared_option(texts[2]), shared_option(texts[3]),
-                       shared_option(texts[4])},
-                      number - 1);
-    if (!ascii && (not_utf8 || !QByteArrayView(answer.end(), end).isValidUtf8()))
+    if (ascii) {
+        questions.emplaceBack(QString::fromLatin1(texts[0]),
+                              std::array<QString, 4>{shared_option(texts[1], {}),
+                                                     shared_option(texts[2], {}),
+                                                     shared_option(texts[3], {}),
+                                                     shared_option(texts[4], {})},
+                              number - 1);
+        ++accepted;
+        return;
+    }
+    if (!QByteArrayView(answer.end(), end).isValidUtf8())
         return fail();
+    // The five texts are decoded in one go, which checks them; their TABs
+    // come out where they went in. QString::fromUtf8() would drop a
+    // byte-order mark at the start, which is part of the text here as in the
+    // middle; the decoder keeps it.
+    std::array<QStringView, 6> views;
+    split_columns(decoded_view(QByteArrayView(texts[0].begin(), texts[4].end())), views);
+    if (not_utf8)
+        return fail();
+    questions.emplaceBack(views[0].toString(),
+                          std::array<QString, 4>{shared_option(texts[1], views[1]),
+                                                 shared_option(texts[2], views[2]),
+                                                 shared_option(texts[3], views[3]),
+                                                 shared_option(texts[4], views[4])},
+                          number - 1);
     ++accepted;
-    questions.append(std::move(question));
 }
 
 QStringView QuestionParser::decoded_view(QByteArrayView bytes)
@@ -350,15 +369,6 @@ QStringView QuestionParser::decoded_view(QByteArrayView bytes)
     if (decoder.hasError())
         not_utf8 = true;
     return QStringView(begin, end);
-}
-
-QString QuestionParser::decoded(QByteArrayView bytes)
-{
-    // QString::fromUtf8() would drop a byte-order mark at the start of a
-    // text, which is part of it here as in the middle; the decoder keeps it.
-    if (is_ascii(bytes))
-        return QString::fromLatin1(bytes);
-    return decoded_view(bytes).toString();
 }
 
 LineReport::Outcome QuestionParser::read_row(QStringView row, std::array<QStringView, 6> &columns,
@@ -426,30 +436,60 @@ void QuestionParser::report_bad_line(QByteArrayView line)
     observer->take(report);
 }
 
-QString QuestionParser::shared_option(QByteArrayView bytes)
+QString QuestionParser::shared_option(QByteArrayView bytes, QStringView text)
 {
-    if (bytes.size() > max_shared_option_bytes)
-        return decoded(bytes);
-    // A cheap hash, eight bytes at a time, will do: a collision only costs a
-    // decoding. Keeping it beside the bytes spares reading them back on a miss.
-    quint64 hash = quint64(bytes.size());
-    const char *p = bytes.data();
-    for (qsizetype left = bytes.size(); left > 0; left -= 8, p += 8) {
+    // `text` is the decoded `bytes`, or empty when they are ASCII.
+    const auto make = [&] { return text.isEmpty() ? QString::fromLatin1(bytes) : text.toString(); };
+    if (bytes.isEmpty() || bytes.size() > max_shared_option_bytes)
+        return make();
+    // A cheap hash of the size and the first and last bytes will do: a
+    // collision only costs a comparison, and texts that differ mostly differ
+    // at one end ("True", "False", "1821", "Paris 17"). Whole loads of up to
+    // eight bytes, overlapping in the middle, keep it free of partial copies.
+    const auto load = [](const char *p, size_t n) {
         quint64 word = 0;
-        std::memcpy(&word, p, size_t(std::min<qsizetype>(left, 8)));
-        hash = (hash ^ word) * 0x9E3779B97F4A7C15;
-        hash ^= hash >> 29;
+        std::memcpy(&word, p, n);
+        return word;
+    };
+    const size_t n = size_t(bytes.size());
+    const char *const p = bytes.data();
+    quint64 head;
+    quint64 tail;
+    if (n >= 8) {
+        head = load(p, 8);
+        tail = load(p + n - 8, 8);
+    } else if (n >= 4) {
+        head = load(p, 4);
+        tail = load(p + n - 4, 4);
+    } else {
+        head = quint8(p[0]) | quint64(quint8(p[n / 2])) << 8 | quint64(quint8(p[n - 1])) << 16;
+        tail = 0;
     }
-    if (recent_options.empty())
-        recent_options.resize(1024);
-    RecentOption &slot = recent_options[hash % recent_options.size()];
-    if (slot.hash != hash || slot.size != bytes.size()
-        || std::memcmp(slot.bytes.data(), bytes.data(), size_t(bytes.size())) != 0) {
-        slot.hash = hash;
-        slot.size = bytes.size();
-        std::memcpy(slot.bytes.data(), bytes.data(), size_t(bytes.size()));
-        slot.text = decoded(bytes);
+    quint64 hash = (head ^ quint64(n) << 56) * 0x9E3779B97F4A7C15;
+    hash = (hash ^ (hash >> 29) ^ tail) * 0xBF58476D1CE4E5B9;
+    hash ^= hash >> 32;
+    if (recent_options.empty()) {
+        recent_hashes.resize(recent_option_slots);
+        recent_options.resize(recent_option_slots);
     }
+    const size_t index = hash & (recent_option_slots - 1);
+    RecentHash &key = recent_hashes[index];
+    RecentOption &slot = recent_options[index];
+    if (key.held == hash && slot.size == bytes.size()
+        && std::memcmp(slot.bytes.data(), bytes.data(), size_t(bytes.size())) == 0)
+        return slot.text;
+    // A text takes a slot already held only when it comes a second time: in
+    // a quiz where most options are used once, they would otherwise push out
+    // the few that recur.
+    if (key.held != 0 && key.candidate != hash) {
+        key.candidate = hash;
+        return make();
+    }
+    key.held = hash;
+    key.candidate = 0;
+    slot.size = bytes.size();
+    std::memcpy(slot.bytes.data(), bytes.data(), size_t(bytes.size()));
+    slot.text = make();
     return slot.text;
 }
 

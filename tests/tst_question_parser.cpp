@@ -151,13 +151,23 @@ void TestQuestionParser::parse_data()
                                  << QStringList{" Q | a|b | c ||2"};
     QTest::newRow("duplicates all load") << header + q1 + "\n" + q1 + "\n"
                                          << QStringList{both[0], both[0]};
-    // Texts that hash alike: "Aa" and "BB" by the multiply-by-31 string hash,
-    // "an" and "aA" into one slot of the recent-option cache.
+    // Texts that hash alike: "Aa" and "BB" by the multiply-by-31 string hash;
+    // the two Andersens by the recent-option cache's hash, which looks at
+    // the ends only; "1010" and "1033" into one slot of that cache. Each
+    // comes back, in turn, while the other holds the slot.
     QTest::newRow("options with equal hashes") << header + "Q\tAa\tBB\tc\td\t1\nR\tBB\tAa\tc\td\t2"
                                                << QStringList{"Q|Aa|BB|c|d|0", "R|BB|Aa|c|d|1"};
+    QTest::newRow("options with equal hashes in the cache")
+        << header
+               + "Q\tHans Christian Andersen\tHans Christoph Andersen\tc\td\t1\n"
+                 "R\tHans Christoph Andersen\tHans Christian Andersen\tc\td\t2\n"
+                 "S\tHans Christoph Andersen\tc\tHans Christian Andersen\td\t3"
+        << QStringList{"Q|Hans Christian Andersen|Hans Christoph Andersen|c|d|0",
+                       "R|Hans Christoph Andersen|Hans Christian Andersen|c|d|1",
+                       "S|Hans Christoph Andersen|c|Hans Christian Andersen|d|2"};
     QTest::newRow("options in one slot of the cache")
-        << header + "Q\tan\taA\tc\td\t1\nR\taA\tan\tc\td\t2"
-        << QStringList{"Q|an|aA|c|d|0", "R|aA|an|c|d|1"};
+        << header + "Q\t1010\t1033\tc\td\t1\nR\t1033\t1010\tc\td\t2\nS\t1033\t1033\t1010\td\t3"
+        << QStringList{"Q|1010|1033|c|d|0", "R|1033|1010|c|d|1", "S|1033|1033|1010|d|2"};
     QTest::newRow("NUL kept") << header + QByteArray("Q\0x\ta\tb\tc\td\t1", 13)
                               << QStringList{QStringView(u"Q\0x|a|b|c|d|0", 13).toString()};
     QTest::newRow("other breaks stay in the line")
