@@ -75,41 +75,73 @@ int split_columns(QStringView row, std::array<QStringView, 6> &columns)
     return 6;
 }
 
+// Walks `bytes` by the table of well-formed UTF-8 byte sequences in the
+// Unicode standard, handing each code point to `take`, and returns where the
+// first ill-formed sequence starts, or -1 if there is none. Finding the place
+// of a bad byte and decoding are the same walk, so they cannot disagree on
+// what is well-formed. Inlined into each use, so that the decoder keeps its
+// output pointer in a register.
+template <typename Take> Q_ALWAYS_INLINE qsizetype walk_utf8(QByteArrayView bytes, Take take)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    const auto continues = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            take(char32_t(b));
+            i += 1;
+        } else if (b < 0xE0) {
+            if (b < 0xC2 || n - i < 2 || !continues(s[i + 1]))
+                return i;
+            take(char32_t(b & 0x1F) << 6 | (s[i + 1] & 0x3F));
+            i += 2;
+        } else if (b < 0xF0) {
+            // No overlong forms, and no surrogates.
+            const unsigned char lo = b == 0xE0 ? 0xA0 : 0x80;
+            const unsigned char hi = b == 0xED ? 0x9F : 0xBF;
+            if (n - i < 3 || s[i + 1] < lo || s[i + 1] > hi || !continues(s[i + 2]))
+                return i;
+            take(char32_t(b & 0x0F) << 12 | char32_t(s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F));
+            i += 3;
+        } else {
+            // No overlong forms, and nothing above U+10FFFF.
+            const unsigned char lo = b == 0xF0 ? 0x90 : 0x80;
+            const unsigned char hi = b == 0xF4 ? 0x8F : 0xBF;
+            if (b > 0xF4 || n - i < 4 || s[i + 1] < lo || s[i + 1] > hi || !continues(s[i + 2])
+                || !continues(s[i + 3]))
+                return i;
+            take(char32_t(b & 0x07) << 18 | char32_t(s[i + 1] & 0x3F) << 12
+                 | char32_t(s[i + 2] & 0x3F) << 6 | (s[i + 3] & 0x3F));
+            i += 4;
+        }
+    }
+    return -1;
+}
+
+// Decodes `bytes` into `out`, which has room for as many UTF-16 units as
+// there are bytes, and returns the end; nullptr where they are not
+// well-formed UTF-8. Unlike QString::fromUtf8(), it keeps a byte-order mark
+// at the start, which is part of a text here as anywhere else in it.
+char16_t *decode_utf8(QByteArrayView bytes, char16_t *out)
+{
+    const qsizetype bad = walk_utf8(bytes, [&out](char32_t c) {
+        if (QChar::requiresSurrogates(c)) {
+            *out++ = QChar::highSurrogate(c);
+            *out++ = QChar::lowSurrogate(c);
+        } else {
+            *out++ = char16_t(c);
+        }
+    });
+    return bad < 0 ? out : nullptr;
+}
+
 } // namespace
 
 qsizetype first_ill_formed(QByteArrayView bytes)
 {
-    const auto *s = reinterpret_cast<const unsigned char *>(bytes.data());
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const unsigned char b = s[i];
-        qsizetype len;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (b < 0x80) {
-            ++i;
-            continue;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            len = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3;
-            lo = b == 0xE0 ? 0xA0 : 0x80;
-            hi = b == 0xED ? 0x9F : 0xBF;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4;
-            lo = b == 0xF0 ? 0x90 : 0x80;
-            hi = b == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return i;
-        }
-        if (i + len > n || s[i + 1] < lo || s[i + 1] > hi)
-            return i;
-        for (qsizetype k = 2; k < len; ++k)
-            if (s[i + k] < 0x80 || s[i + k] > 0xBF)
-                return i;
-        i += len;
-    }
-    return -1;
+    return walk_utf8(bytes, [](char32_t) {});
 }
 
 QStringView trim_white_space(QStringView field)
@@ -176,11 +208,7 @@ std::optional<int> parse_option_number(QStringView field)
     return value;
 }
 
-QuestionParser::QuestionParser(LineObserver *observer, Keep keep)
-    : observer(observer),
-      keep(keep),
-      decoder(QStringDecoder::Utf8,
-              QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
+QuestionParser::QuestionParser(LineObserver *observer, Keep keep) : observer(observer), keep(keep)
 {
 }
 
@@ -331,43 +359,45 @@ void QuestionParser::take_fields(QByteArrayView line)
         return;
     }
     if (ascii) {
-        questions.emplaceBack(QString::fromLatin1(texts[0]),
-                              std::array<QString, 4>{shared_option(texts[1], {}),
-                                                     shared_option(texts[2], {}),
-                                                     shared_option(texts[3], {}),
-                                                     shared_option(texts[4], {})},
-                              number - 1);
+        questions.emplaceBack(
+            QString::fromLatin1(texts[0]),
+            std::array<QString, 4>{shared_option(texts[1], {}), shared_option(texts[2], {}),
+                                   shared_option(texts[3], {}), shared_option(texts[4], {})},
+            number - 1);
         ++accepted;
         return;
     }
     if (!QByteArrayView(answer.end(), end).isValidUtf8())
         return fail();
-    // The five texts are decoded in one go, which checks them; their TABs
-    // come out where they went in. QString::fromUtf8() would drop a
-    // byte-order mark at the start, which is part of the text here as in the
-    // middle; the decoder keeps it.
-    std::array<QStringView, 6> views;
-    split_columns(decoded_view(QByteArrayView(texts[0].begin(), texts[4].end())), views);
-    if (not_utf8)
-        return fail();
+    // Decoding the texts checks them.
+    if (line_buffer.size() < size_t(line.size()))
+        line_buffer.resize(size_t(line.size()));
+    std::array<QStringView, 5> views;
+    char16_t *out = line_buffer.data();
+    for (int i = 0; i < 5; ++i) {
+        char16_t *const start = out;
+        if (!(out = decode_utf8(texts[i], out)))
+            return fail();
+        views[i] = QStringView(start, out);
+    }
     questions.emplaceBack(views[0].toString(),
-                          std::array<QString, 4>{shared_option(texts[1], views[1]),
-                                                 shared_option(texts[2], views[2]),
-                                                 shared_option(texts[3], views[3]),
-                                                 shared_option(texts[4], views[4])},
+                          std::array<QString, 4>{
+                              shared_option(texts[1], views[1]), shared_option(texts[2], views[2]),
+                              shared_option(texts[3], views[3]), shared_option(texts[4], views[4])},
                           number - 1);
     ++accepted;
 }
 
 QStringView QuestionParser::decoded_view(QByteArrayView bytes)
 {
-    const qsizetype needed = decoder.requiredSpace(bytes.size());
-    if (line_buffer.size() < needed)
-        line_buffer.resize(needed);
-    QChar *begin = line_buffer.data();
-    QChar *end = decoder.appendToBuffer(begin, bytes);
-    if (decoder.hasError())
+    if (line_buffer.size() < size_t(bytes.size()))
+        line_buffer.resize(size_t(bytes.size()));
+    char16_t *const begin = line_buffer.data();
+    char16_t *const end = decode_utf8(bytes, begin);
+    if (!end) {
         not_utf8 = true;
+        return {};
+    }
     return QStringView(begin, end);
 }
 

@@ -16,7 +16,6 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
-#include <QStringDecoder>
 #include <QStringView>
 
 #include <array>
@@ -120,10 +119,9 @@ private:
 
     LineObserver *observer;
     Keep keep;
-    QStringDecoder decoder;
     QByteArray first_bytes;
     QByteArray partial_line;
-    QString line_buffer;
+    std::vector<char16_t> line_buffer; // the decoded texts; a unit for each byte will do
     QList<Question> questions;
     // Option texts repeat across a quiz ("True", "False", "1" to "4"). Short
     // ones recently seen are kept here by their bytes, so that a repeat shares

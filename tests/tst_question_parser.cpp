@@ -54,6 +54,7 @@ private Q_SLOTS:
     void parse_data();
     void parse();
     void parse_in_pieces();
+    void every_character();
     void reports_data();
     void reports();
 };
@@ -188,6 +189,11 @@ void TestQuestionParser::parse_data()
                + "Was ist "
                  "\xC3\xA4?\t\xE4\xB8\xAD\t\xD0\xB6\t\xF0\x9F\x98\x80\t\xD8\xB3\t\xEF\xBC\x92"
         << QStringList{u"Was ist \u00E4?|\u4E2D|\u0436|\U0001F600|\u0633|1"_s};
+    QTest::newRow("each sequence length at its bounds")
+        << header
+               + "\xC2\x80\xDF\xBF\tq\xE0\xA0\x80\xED\x9F\xBF\t\xEE\x80\x80\xEF\xBF\xBF\t"
+                 "\xF0\x90\x80\x80\t\xF4\x8F\xBF\xBF\t4"
+        << QStringList{u"\u0080\u07FF|q\u0800\uD7FF|\uE000\uFFFF|\U00010000|\U0010FFFF|3"_s};
 
     // One bad sequence anywhere spoils the whole file, never a mixture.
     const QByteArray good = header + q1 + "\n" + q2 + "\n";
@@ -206,6 +212,18 @@ void TestQuestionParser::parse_data()
     QTest::newRow("overlong three bytes") << good + "\xE0\x80\xAF" << QStringList();
     QTest::newRow("encoded surrogate") << good + "\xED\xA0\x80" << QStringList();
     QTest::newRow("above U+10FFFF") << good + "\xF4\x90\x80\x80" << QStringList();
+    // In a text of a row that would load, where the loader decodes it.
+    const auto in_row = [&good](const char *bad) { return good + "Q3\t" + bad + "\tb\tc\td\t1\n"; };
+    QTest::newRow("overlong two bytes, top lead") << in_row("\xC1\xBF") << QStringList();
+    QTest::newRow("overlong three bytes, top") << in_row("\xE0\x9F\xBF") << QStringList();
+    QTest::newRow("overlong four bytes") << in_row("\xF0\x8F\xBF\xBF") << QStringList();
+    QTest::newRow("lead byte above F4") << in_row("\xF5\x80\x80\x80") << QStringList();
+    QTest::newRow("second byte not a continuation") << in_row("\xC3(") << QStringList();
+    QTest::newRow("third byte not a continuation") << in_row("\xE2\x82x") << QStringList();
+    QTest::newRow("fourth byte not a continuation") << in_row("\xF0\x9F\x98x") << QStringList();
+    QTest::newRow("surrogate in a text") << in_row("a\xED\xB0\x80") << QStringList();
+    QTest::newRow("above U+10FFFF in a text") << in_row("\xF4\x90\x80\x80") << QStringList();
+    QTest::newRow("cut off at a text's end") << in_row("\xF0\x9F\x98") << QStringList();
     QTest::newRow("stray continuation byte") << good + "a\x80" << QStringList();
     QTest::newRow("cut off at the end") << good + "Q3\ta\tb\tc\td\t1\xE2\x82" << QStringList();
     QTest::newRow("cut off before a line end") << header + "\xE2\x82\n" + q1 << QStringList();
@@ -259,6 +277,35 @@ void TestQuestionParser::parse_in_pieces()
     QuestionParser truncated;
     truncated.feed(bytes.first(bytes.size() - 1) + "\xE2");
     QVERIFY(truncated.finish().isEmpty());
+}
+
+// Every Unicode scalar value, each length of UTF-8 sequence, comes out as
+// the character it encodes, in question and option texts alike, and to
+// velnor-check as to the loader. TAB, LF and CR are left out: they divide
+// rows and columns.
+void TestQuestionParser::every_character()
+{
+    QByteArray bytes = header;
+    QStringList expected;
+    QString text;
+    const auto end_row = [&] {
+        const QByteArray utf8 = text.toUtf8();
+        bytes += utf8 + '\t' + utf8 + "\tb\tc\td\t1\n";
+        expected << text + u'|' + text + "|b|c|d|0"_L1;
+        text.clear();
+    };
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c == u'\t' || c == u'\n' || c == u'\r' || QChar::isSurrogate(c))
+            continue;
+        text += QStringView(QChar::fromUcs4(c));
+        if (text.size() >= 1000)
+            end_row();
+    }
+    end_row();
+    QCOMPARE(rows(parse_questions(bytes)), expected);
+    Recorder recorder;
+    QCOMPARE(rows(parse_questions(bytes, &recorder)), expected);
+    QCOMPARE(recorder.lines.filter(" (text differs from bytes)"), QStringList());
 }
 
 void TestQuestionParser::reports_data()
