@@ -75,41 +75,73 @@ int split_columns(QStringView row, std::array<QStringView, 6> &columns)
     return 6;
 }
 
+// Walks `bytes` by the table of well-formed UTF-8 byte sequences in the
+// Unicode standard, handing each code point to `take`, and returns where the
+// first ill-formed sequence starts, or -1 if there is none. Finding the place
+// of a bad byte and decoding are the same walk, so they cannot disagree on
+// what is well-formed. Inlined into each use, so that the decoder keeps its
+// output pointer in a register.
+template <typename Take> Q_ALWAYS_INLINE qsizetype walk_utf8(QByteArrayView bytes, Take take)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    const auto continues = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            take(char32_t(b));
+            i += 1;
+        } else if (b < 0xE0) {
+            if (b < 0xC2 || n - i < 2 || !continues(s[i + 1]))
+                return i;
+            take(char32_t(b & 0x1F) << 6 | (s[i + 1] & 0x3F));
+            i += 2;
+        } else if (b < 0xF0) {
+            // No overlong forms, and no surrogates.
+            const unsigned char lo = b == 0xE0 ? 0xA0 : 0x80;
+            const unsigned char hi = b == 0xED ? 0x9F : 0xBF;
+            if (n - i < 3 || s[i + 1] < lo || s[i + 1] > hi || !continues(s[i + 2]))
+                return i;
+            take(char32_t(b & 0x0F) << 12 | char32_t(s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F));
+            i += 3;
+        } else {
+            // No overlong forms, and nothing above U+10FFFF.
+            const unsigned char lo = b == 0xF0 ? 0x90 : 0x80;
+            const unsigned char hi = b == 0xF4 ? 0x8F : 0xBF;
+            if (b > 0xF4 || n - i < 4 || s[i + 1] < lo || s[i + 1] > hi || !continues(s[i + 2])
+                || !continues(s[i + 3]))
+                return i;
+            take(char32_t(b & 0x07) << 18 | char32_t(s[i + 1] & 0x3F) << 12
+                 | char32_t(s[i + 2] & 0x3F) << 6 | (s[i + 3] & 0x3F));
+            i += 4;
+        }
+    }
+    return -1;
+}
+
+// Decodes `bytes` into `out`, which has room for as many UTF-16 units as
+// there are bytes, and returns the end; nullptr where they are not
+// well-formed UTF-8. Unlike QString::fromUtf8(), it keeps a byte-order mark
+// at the start, which is part of a text here as anywhere else in it.
+char16_t *decode_utf8(QByteArrayView bytes, char16_t *out)
+{
+    const qsizetype bad = walk_utf8(bytes, [&out](char32_t c) {
+        if (QChar::requiresSurrogates(c)) {
+            *out++ = QChar::highSurrogate(c);
+            *out++ = QChar::lowSurrogate(c);
+        } else {
+            *out++ = char16_t(c);
+        }
+    });
+    return bad < 0 ? out : nullptr;
+}
+
 } // namespace
 
 qsizetype first_ill_formed(QByteArrayView bytes)
 {
-    const auto *s = reinterpret_cast<const unsigned char *>(bytes.data());
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const unsigned char b = s[i];
-        qsizetype len;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (b < 0x80) {
-            ++i;
-            continue;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            len = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3;
-            lo = b == 0xE0 ? 0xA0 : 0x80;
-            hi = b == 0xED ? 0x9F : 0xBF;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4;
-            lo = b == 0xF0 ? 0x90 : 0x80;
-            hi = b == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return i;
-        }
-        if (i + len > n || s[i + 1] < lo || s[i + 1] > hi)
-            return i;
-        for (qsizetype k = 2; k < len; ++k)
-            if (s[i + k] < 0x80 || s[i + k] > 0xBF)
-                return i;
-        i += len;
-    }
-    return -1;
+    return walk_utf8(bytes, [](char32_t) {});
 }
 
 QStringView trim_white_space(QStringView field)
@@ -176,11 +208,7 @@ std::optional<int> parse_option_number(QStringView field)
     return value;
 }
 
-QuestionParser::QuestionParser(LineObserver *observer, Keep keep)
-    : observer(observer),
-      keep(keep),
-      decoder(QStringDecoder::Utf8,
-              QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
+QuestionParser::QuestionParser(LineObserver *observer, Keep keep) : observer(observer), keep(keep)
 {
 }
 
@@ -330,35 +358,47 @@ void QuestionParser::take_fields(QByteArrayView line)
             ++accepted;
         return;
     }
-    Question question(decoded(texts[0]),
-                      {shared_option(texts[1]), shared_option(texts[2]), shared_option(texts[3]),
-                       shared_option(texts[4])},
-                      number - 1);
-    if (!ascii && (not_utf8 || !QByteArrayView(answer.end(), end).isValidUtf8()))
+    if (ascii) {
+        questions.emplaceBack(
+            QString::fromLatin1(texts[0]),
+            std::array<QString, 4>{shared_option(texts[1], {}), shared_option(texts[2], {}),
+                                   shared_option(texts[3], {}), shared_option(texts[4], {})},
+            number - 1);
+        ++accepted;
+        return;
+    }
+    if (!QByteArrayView(answer.end(), end).isValidUtf8())
         return fail();
+    // Decoding the texts checks them.
+    if (line_buffer.size() < size_t(line.size()))
+        line_buffer.resize(size_t(line.size()));
+    std::array<QStringView, 5> views;
+    char16_t *out = line_buffer.data();
+    for (int i = 0; i < 5; ++i) {
+        char16_t *const start = out;
+        if (!(out = decode_utf8(texts[i], out)))
+            return fail();
+        views[i] = QStringView(start, out);
+    }
+    questions.emplaceBack(views[0].toString(),
+                          std::array<QString, 4>{
+                              shared_option(texts[1], views[1]), shared_option(texts[2], views[2]),
+                              shared_option(texts[3], views[3]), shared_option(texts[4], views[4])},
+                          number - 1);
     ++accepted;
-    questions.append(std::move(question));
 }
 
 QStringView QuestionParser::decoded_view(QByteArrayView bytes)
 {
-    const qsizetype needed = decoder.requiredSpace(bytes.size());
-    if (line_buffer.size() < needed)
-        line_buffer.resize(needed);
-    QChar *begin = line_buffer.data();
-    QChar *end = decoder.appendToBuffer(begin, bytes);
-    if (decoder.hasError())
+    if (line_buffer.size() < size_t(bytes.size()))
+        line_buffer.resize(size_t(bytes.size()));
+    char16_t *const begin = line_buffer.data();
+    char16_t *const end = decode_utf8(bytes, begin);
+    if (!end) {
         not_utf8 = true;
+        return {};
+    }
     return QStringView(begin, end);
-}
-
-QString QuestionParser::decoded(QByteArrayView bytes)
-{
-    // QString::fromUtf8() would drop a byte-order mark at the start of a
-    // text, which is part of it here as in the middle; the decoder keeps it.
-    if (is_ascii(bytes))
-        return QString::fromLatin1(bytes);
-    return decoded_view(bytes).toString();
 }
 
 LineReport::Outcome QuestionParser::read_row(QStringView row, std::array<QStringView, 6> &columns,
@@ -426,30 +466,60 @@ void QuestionParser::report_bad_line(QByteArrayView line)
     observer->take(report);
 }
 
-QString QuestionParser::shared_option(QByteArrayView bytes)
+QString QuestionParser::shared_option(QByteArrayView bytes, QStringView text)
 {
-    if (bytes.size() > max_shared_option_bytes)
-        return decoded(bytes);
-    // A cheap hash, eight bytes at a time, will do: a collision only costs a
-    // decoding. Keeping it beside the bytes spares reading them back on a miss.
-    quint64 hash = quint64(bytes.size());
-    const char *p = bytes.data();
-    for (qsizetype left = bytes.size(); left > 0; left -= 8, p += 8) {
+    // `text` is the decoded `bytes`, or empty when they are ASCII.
+    const auto make = [&] { return text.isEmpty() ? QString::fromLatin1(bytes) : text.toString(); };
+    if (bytes.isEmpty() || bytes.size() > max_shared_option_bytes)
+        return make();
+    // A cheap hash of the size and the first and last bytes will do: a
+    // collision only costs a comparison, and texts that differ mostly differ
+    // at one end ("True", "False", "1821", "Paris 17"). Whole loads of up to
+    // eight bytes, overlapping in the middle, keep it free of partial copies.
+    const auto load = [](const char *p, size_t n) {
         quint64 word = 0;
-        std::memcpy(&word, p, size_t(std::min<qsizetype>(left, 8)));
-        hash = (hash ^ word) * 0x9E3779B97F4A7C15;
-        hash ^= hash >> 29;
+        std::memcpy(&word, p, n);
+        return word;
+    };
+    const size_t n = size_t(bytes.size());
+    const char *const p = bytes.data();
+    quint64 head;
+    quint64 tail;
+    if (n >= 8) {
+        head = load(p, 8);
+        tail = load(p + n - 8, 8);
+    } else if (n >= 4) {
+        head = load(p, 4);
+        tail = load(p + n - 4, 4);
+    } else {
+        head = quint8(p[0]) | quint64(quint8(p[n / 2])) << 8 | quint64(quint8(p[n - 1])) << 16;
+        tail = 0;
     }
-    if (recent_options.empty())
-        recent_options.resize(1024);
-    RecentOption &slot = recent_options[hash % recent_options.size()];
-    if (slot.hash != hash || slot.size != bytes.size()
-        || std::memcmp(slot.bytes.data(), bytes.data(), size_t(bytes.size())) != 0) {
-        slot.hash = hash;
-        slot.size = bytes.size();
-        std::memcpy(slot.bytes.data(), bytes.data(), size_t(bytes.size()));
-        slot.text = decoded(bytes);
+    quint64 hash = (head ^ quint64(n) << 56) * 0x9E3779B97F4A7C15;
+    hash = (hash ^ (hash >> 29) ^ tail) * 0xBF58476D1CE4E5B9;
+    hash ^= hash >> 32;
+    if (recent_options.empty()) {
+        recent_hashes.resize(recent_option_slots);
+        recent_options.resize(recent_option_slots);
     }
+    const size_t index = hash & (recent_option_slots - 1);
+    RecentHash &key = recent_hashes[index];
+    RecentOption &slot = recent_options[index];
+    if (key.held == hash && slot.size == bytes.size()
+        && std::memcmp(slot.bytes.data(), bytes.data(), size_t(bytes.size())) == 0)
+        return slot.text;
+    // A text takes a slot already held only when it comes a second time: in
+    // a quiz where most options are used once, they would otherwise push out
+    // the few that recur.
+    if (key.held != 0 && key.candidate != hash) {
+        key.candidate = hash;
+        return make();
+    }
+    key.held = hash;
+    key.candidate = 0;
+    slot.size = bytes.size();
+    std::memcpy(slot.bytes.data(), bytes.data(), size_t(bytes.size()));
+    slot.text = make();
     return slot.text;
 }
 

@@ -16,7 +16,6 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
-#include <QStringDecoder>
 #include <QStringView>
 
 #include <array>
@@ -116,28 +115,33 @@ private:
     // `bytes` as text, and not_utf8 set where they are not UTF-8; the view
     // lives until the next call.
     QStringView decoded_view(QByteArrayView bytes);
-    QString decoded(QByteArrayView bytes);
-    QString shared_option(QByteArrayView bytes);
+    QString shared_option(QByteArrayView bytes, QStringView text);
 
     LineObserver *observer;
     Keep keep;
-    QStringDecoder decoder;
     QByteArray first_bytes;
     QByteArray partial_line;
-    QString line_buffer;
+    std::vector<char16_t> line_buffer; // the decoded texts; a unit for each byte will do
     QList<Question> questions;
     // Option texts repeat across a quiz ("True", "False", "1" to "4"). Short
     // ones recently seen are kept here by their bytes, so that a repeat shares
     // the string already made instead of decoding and allocating its own copy.
     // 96 bytes hold any text of 32 characters.
     static constexpr qsizetype max_shared_option_bytes = 96;
+    static constexpr size_t recent_option_slots = 1024; // a power of two
+    // The hashes stand apart from the texts, so that a text seen for the
+    // first time, which most are, costs a look at a small table only.
+    struct RecentHash {
+        quint64 held = 0;
+        quint64 candidate = 0; // the last text that found the slot held
+    };
     struct RecentOption {
-        quint64 hash = 0;
         qsizetype size = 0;
         std::array<char, max_shared_option_bytes> bytes;
         QString text;
     };
-    std::vector<RecentOption> recent_options; // made with the first row that loads
+    std::vector<RecentHash> recent_hashes; // both made with the first row that loads
+    std::vector<RecentOption> recent_options;
     qsizetype line_number = 0;
     qsizetype accepted = 0;
     bool header_seen = false;

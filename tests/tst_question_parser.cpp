@@ -54,6 +54,7 @@ private Q_SLOTS:
     void parse_data();
     void parse();
     void parse_in_pieces();
+    void every_character();
     void reports_data();
     void reports();
 };
@@ -151,13 +152,23 @@ void TestQuestionParser::parse_data()
                                  << QStringList{" Q | a|b | c ||2"};
     QTest::newRow("duplicates all load") << header + q1 + "\n" + q1 + "\n"
                                          << QStringList{both[0], both[0]};
-    // Texts that hash alike: "Aa" and "BB" by the multiply-by-31 string hash,
-    // "an" and "aA" into one slot of the recent-option cache.
+    // Texts that hash alike: "Aa" and "BB" by the multiply-by-31 string hash;
+    // the two Andersens by the recent-option cache's hash, which looks at
+    // the ends only; "1010" and "1033" into one slot of that cache. Each
+    // comes back, in turn, while the other holds the slot.
     QTest::newRow("options with equal hashes") << header + "Q\tAa\tBB\tc\td\t1\nR\tBB\tAa\tc\td\t2"
                                                << QStringList{"Q|Aa|BB|c|d|0", "R|BB|Aa|c|d|1"};
+    QTest::newRow("options with equal hashes in the cache")
+        << header
+               + "Q\tHans Christian Andersen\tHans Christoph Andersen\tc\td\t1\n"
+                 "R\tHans Christoph Andersen\tHans Christian Andersen\tc\td\t2\n"
+                 "S\tHans Christoph Andersen\tc\tHans Christian Andersen\td\t3"
+        << QStringList{"Q|Hans Christian Andersen|Hans Christoph Andersen|c|d|0",
+                       "R|Hans Christoph Andersen|Hans Christian Andersen|c|d|1",
+                       "S|Hans Christoph Andersen|c|Hans Christian Andersen|d|2"};
     QTest::newRow("options in one slot of the cache")
-        << header + "Q\tan\taA\tc\td\t1\nR\taA\tan\tc\td\t2"
-        << QStringList{"Q|an|aA|c|d|0", "R|aA|an|c|d|1"};
+        << header + "Q\t1010\t1033\tc\td\t1\nR\t1033\t1010\tc\td\t2\nS\t1033\t1033\t1010\td\t3"
+        << QStringList{"Q|1010|1033|c|d|0", "R|1033|1010|c|d|1", "S|1033|1033|1010|d|2"};
     QTest::newRow("NUL kept") << header + QByteArray("Q\0x\ta\tb\tc\td\t1", 13)
                               << QStringList{QStringView(u"Q\0x|a|b|c|d|0", 13).toString()};
     QTest::newRow("other breaks stay in the line")
@@ -178,6 +189,11 @@ void TestQuestionParser::parse_data()
                + "Was ist "
                  "\xC3\xA4?\t\xE4\xB8\xAD\t\xD0\xB6\t\xF0\x9F\x98\x80\t\xD8\xB3\t\xEF\xBC\x92"
         << QStringList{u"Was ist \u00E4?|\u4E2D|\u0436|\U0001F600|\u0633|1"_s};
+    QTest::newRow("each sequence length at its bounds")
+        << header
+               + "\xC2\x80\xDF\xBF\tq\xE0\xA0\x80\xED\x9F\xBF\t\xEE\x80\x80\xEF\xBF\xBF\t"
+                 "\xF0\x90\x80\x80\t\xF4\x8F\xBF\xBF\t4"
+        << QStringList{u"\u0080\u07FF|q\u0800\uD7FF|\uE000\uFFFF|\U00010000|\U0010FFFF|3"_s};
 
     // One bad sequence anywhere spoils the whole file, never a mixture.
     const QByteArray good = header + q1 + "\n" + q2 + "\n";
@@ -196,6 +212,18 @@ void TestQuestionParser::parse_data()
     QTest::newRow("overlong three bytes") << good + "\xE0\x80\xAF" << QStringList();
     QTest::newRow("encoded surrogate") << good + "\xED\xA0\x80" << QStringList();
     QTest::newRow("above U+10FFFF") << good + "\xF4\x90\x80\x80" << QStringList();
+    // In a text of a row that would load, where the loader decodes it.
+    const auto in_row = [&good](const char *bad) { return good + "Q3\t" + bad + "\tb\tc\td\t1\n"; };
+    QTest::newRow("overlong two bytes, top lead") << in_row("\xC1\xBF") << QStringList();
+    QTest::newRow("overlong three bytes, top") << in_row("\xE0\x9F\xBF") << QStringList();
+    QTest::newRow("overlong four bytes") << in_row("\xF0\x8F\xBF\xBF") << QStringList();
+    QTest::newRow("lead byte above F4") << in_row("\xF5\x80\x80\x80") << QStringList();
+    QTest::newRow("second byte not a continuation") << in_row("\xC3(") << QStringList();
+    QTest::newRow("third byte not a continuation") << in_row("\xE2\x82x") << QStringList();
+    QTest::newRow("fourth byte not a continuation") << in_row("\xF0\x9F\x98x") << QStringList();
+    QTest::newRow("surrogate in a text") << in_row("a\xED\xB0\x80") << QStringList();
+    QTest::newRow("above U+10FFFF in a text") << in_row("\xF4\x90\x80\x80") << QStringList();
+    QTest::newRow("cut off at a text's end") << in_row("\xF0\x9F\x98") << QStringList();
     QTest::newRow("stray continuation byte") << good + "a\x80" << QStringList();
     QTest::newRow("cut off at the end") << good + "Q3\ta\tb\tc\td\t1\xE2\x82" << QStringList();
     QTest::newRow("cut off before a line end") << header + "\xE2\x82\n" + q1 << QStringList();
@@ -249,6 +277,35 @@ void TestQuestionParser::parse_in_pieces()
     QuestionParser truncated;
     truncated.feed(bytes.first(bytes.size() - 1) + "\xE2");
     QVERIFY(truncated.finish().isEmpty());
+}
+
+// Every Unicode scalar value, each length of UTF-8 sequence, comes out as
+// the character it encodes, in question and option texts alike, and to
+// velnor-check as to the loader. TAB, LF and CR are left out: they divide
+// rows and columns.
+void TestQuestionParser::every_character()
+{
+    QByteArray bytes = header;
+    QStringList expected;
+    QString text;
+    const auto end_row = [&] {
+        const QByteArray utf8 = text.toUtf8();
+        bytes += utf8 + '\t' + utf8 + "\tb\tc\td\t1\n";
+        expected << text + u'|' + text + "|b|c|d|0"_L1;
+        text.clear();
+    };
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c == u'\t' || c == u'\n' || c == u'\r' || QChar::isSurrogate(c))
+            continue;
+        text += QStringView(QChar::fromUcs4(c));
+        if (text.size() >= 1000)
+            end_row();
+    }
+    end_row();
+    QCOMPARE(rows(parse_questions(bytes)), expected);
+    Recorder recorder;
+    QCOMPARE(rows(parse_questions(bytes, &recorder)), expected);
+    QCOMPARE(recorder.lines.filter(" (text differs from bytes)"), QStringList());
 }
 
 void TestQuestionParser::reports_data()
