@@ -120,21 +120,23 @@ template <typename Take> Q_ALWAYS_INLINE qsizetype walk_utf8(QByteArrayView byte
     return -1;
 }
 
-// Decodes `bytes` into `out`, which has room for as many UTF-16 units as
-// there are bytes, and returns the end; nullptr where they are not
+// Decodes `bytes` to UTF-16 at `out`, which has room for as many units as
+// there are bytes, and moves `out` past them; false where they are not
 // well-formed UTF-8. Unlike QString::fromUtf8(), it keeps a byte-order mark
 // at the start, which is part of a text here as anywhere else in it.
-char16_t *decode_utf8(QByteArrayView bytes, char16_t *out)
+bool decode_utf8(QByteArrayView bytes, char16_t *&out)
 {
-    const qsizetype bad = walk_utf8(bytes, [&out](char32_t c) {
+    char16_t *end = out;
+    const qsizetype bad = walk_utf8(bytes, [&end](char32_t c) {
         if (QChar::requiresSurrogates(c)) {
-            *out++ = QChar::highSurrogate(c);
-            *out++ = QChar::lowSurrogate(c);
+            *end++ = QChar::highSurrogate(c);
+            *end++ = QChar::lowSurrogate(c);
         } else {
-            *out++ = char16_t(c);
+            *end++ = char16_t(c);
         }
     });
-    return bad < 0 ? out : nullptr;
+    out = end;
+    return bad < 0;
 }
 
 } // namespace
@@ -376,7 +378,7 @@ void QuestionParser::take_fields(QByteArrayView line)
     char16_t *out = line_buffer.data();
     for (int i = 0; i < 5; ++i) {
         char16_t *const start = out;
-        if (!(out = decode_utf8(texts[i], out)))
+        if (!decode_utf8(texts[i], out))
             return fail();
         views[i] = QStringView(start, out);
     }
@@ -393,8 +395,8 @@ QStringView QuestionParser::decoded_view(QByteArrayView bytes)
     if (line_buffer.size() < size_t(bytes.size()))
         line_buffer.resize(size_t(bytes.size()));
     char16_t *const begin = line_buffer.data();
-    char16_t *const end = decode_utf8(bytes, begin);
-    if (!end) {
+    char16_t *end = begin;
+    if (!decode_utf8(bytes, end)) {
         not_utf8 = true;
         return {};
     }

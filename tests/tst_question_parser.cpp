@@ -143,6 +143,9 @@ void TestQuestionParser::parse_data()
     QTest::newRow("every row malformed")
         << header + "a\tb\tc\td\te\n" + "a\tb\tc\td\te\t0\n" + "a\tb\tc\td\te\tx\n"
         << QStringList();
+    QTest::newRow("empty answer skipped, rest kept")
+        << header + "Q\ta\tb\tc\td\t\n" + q1 + "\nR\ta\tb\tc\td\t \n"
+        << QStringList{both[0]};
     QTest::newRow("malformed rows skipped, rest kept")
         << header + "a\tb\n" + q1 + "\n" + "a\tb\tc\td\te\t5\n" + q2 << both;
     QTest::newRow("extra columns ignored")
