@@ -139,6 +139,13 @@ bool decode_utf8(QByteArrayView bytes, char16_t *&out)
     return bad < 0;
 }
 
+// The text of `bytes`, given `decoded`, their decoding, or nothing where
+// they are ASCII.
+QString text_of(QByteArrayView bytes, QStringView decoded)
+{
+    return decoded.isEmpty() ? QString::fromLatin1(bytes) : decoded.toString();
+}
+
 } // namespace
 
 qsizetype first_ill_formed(QByteArrayView bytes)
@@ -360,29 +367,22 @@ void QuestionParser::take_fields(QByteArrayView line)
             ++accepted;
         return;
     }
-    if (ascii) {
-        questions.emplaceBack(
-            QString::fromLatin1(texts[0]),
-            std::array<QString, 4>{shared_option(texts[1], {}), shared_option(texts[2], {}),
-                                   shared_option(texts[3], {}), shared_option(texts[4], {})},
-            number - 1);
-        ++accepted;
-        return;
-    }
-    if (!QByteArrayView(answer.end(), end).isValidUtf8())
-        return fail();
-    // Decoding the texts checks them.
-    if (line_buffer.size() < size_t(line.size()))
-        line_buffer.resize(size_t(line.size()));
+    // The texts of an ASCII row need no decoding: they are made with
+    // fromLatin1(), and their views stay empty.
     std::array<QStringView, 5> views;
-    char16_t *out = line_buffer.data();
-    for (int i = 0; i < 5; ++i) {
-        char16_t *const start = out;
-        if (!decode_utf8(texts[i], out))
+    if (!ascii) {
+        if (!QByteArrayView(answer.end(), end).isValidUtf8())
             return fail();
-        views[i] = QStringView(start, out);
+        // Decoding the texts checks them.
+        char16_t *out = line_space(line.size());
+        for (int i = 0; i < 5; ++i) {
+            char16_t *const start = out;
+            if (!decode_utf8(texts[i], out))
+                return fail();
+            views[i] = QStringView(start, out);
+        }
     }
-    questions.emplaceBack(views[0].toString(),
+    questions.emplaceBack(text_of(texts[0], views[0]),
                           std::array<QString, 4>{
                               shared_option(texts[1], views[1]), shared_option(texts[2], views[2]),
                               shared_option(texts[3], views[3]), shared_option(texts[4], views[4])},
@@ -390,11 +390,17 @@ void QuestionParser::take_fields(QByteArrayView line)
     ++accepted;
 }
 
+char16_t *QuestionParser::line_space(qsizetype bytes)
+{
+    // UTF-8 never decodes to more UTF-16 units than it has bytes.
+    if (line_buffer.size() < size_t(bytes))
+        line_buffer.resize(size_t(bytes));
+    return line_buffer.data();
+}
+
 QStringView QuestionParser::decoded_view(QByteArrayView bytes)
 {
-    if (line_buffer.size() < size_t(bytes.size()))
-        line_buffer.resize(size_t(bytes.size()));
-    char16_t *const begin = line_buffer.data();
+    char16_t *const begin = line_space(bytes.size());
     char16_t *end = begin;
     if (!decode_utf8(bytes, end)) {
         not_utf8 = true;
@@ -471,7 +477,7 @@ void QuestionParser::report_bad_line(QByteArrayView line)
 QString QuestionParser::shared_option(QByteArrayView bytes, QStringView text)
 {
     // `text` is the decoded `bytes`, or empty when they are ASCII.
-    const auto make = [&] { return text.isEmpty() ? QString::fromLatin1(bytes) : text.toString(); };
+    const auto make = [&] { return text_of(bytes, text); };
     if (bytes.isEmpty() || bytes.size() > max_shared_option_bytes)
         return make();
     // A cheap hash of the size and the first and last bytes will do: a

@@ -115,6 +115,8 @@ private:
     // `bytes` as text, and not_utf8 set where they are not UTF-8; the view
     // lives until the next call.
     QStringView decoded_view(QByteArrayView bytes);
+    // Room in line_buffer for the decoding of that many bytes.
+    char16_t *line_space(qsizetype bytes);
     QString shared_option(QByteArrayView bytes, QStringView text);
 
     LineObserver *observer;
