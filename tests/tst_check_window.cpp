@@ -5,20 +5,24 @@
 #include "gui/check_window.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include "scratch_home.h"
@@ -125,6 +129,20 @@ private Q_SLOTS:
     void example_for_velnor_file();
     void copy();
     void spoken();
+
+    void long_report();
+    void beyond_ascii();
+    void question_headers();
+    void written_without_a_pause();
+    void folder_made_later();
+    void fixed_file_clears_detail();
+    void copy_picked_data();
+    void copy_picked();
+    void offer_data();
+    void offer();
+    void drop_on_velnor_file();
+    void item_read_on_focus_data();
+    void item_read_on_focus();
 
 private:
     QString file() const { return dir->filePath(u"questions.tsv"_s); }
@@ -518,6 +536,259 @@ void TestCheckWindow::spoken()
                 QVERIFY2(widget->accessibleDescription().isEmpty(),
                          qPrintable(widget->objectName()));
     }
+}
+
+void TestCheckWindow::long_report()
+{
+    // More rows than one batch holds, of both kinds, interleaved.
+    QByteArray bytes = header;
+    for (int i = 1; i <= 5000; ++i)
+        bytes += "Q" + QByteArray::number(i) + "?\ta\tb\tc\td\t2\nR" + QByteArray::number(i) + "\n";
+    QVERIFY(write_in_place(file(), bytes));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    QCOMPARE(w->verdict_label->text(), u"5000 questions will load."_s);
+    QCOMPARE(w->problems_label->text(), u"&Problems (5000)"_s);
+    QCOMPARE(w->questions_label->text(), u"&Questions that will load (5000)"_s);
+    const QStringList messages = checker_messages(file());
+    QCOMPARE(messages.size(), 5000);
+    for (const int row : {0, 4095, 4096, 4999}) {
+        const QString line = QString::number(2 * row + 3);
+        QCOMPARE(w->problems.index(row).data(ProblemModel::MessageRole).toString(), messages[row]);
+        QVERIFY2(w->problems.shown(row).startsWith(u"Line "_s + line + u": skipped “R"_s
+                                                   + QString::number(row + 1) + u"”"_s),
+                 qPrintable(w->problems.shown(row)));
+        QStringList cells;
+        for (int column = 0; column < w->questions.columnCount(); ++column)
+            cells << w->questions.index(row, column).data().toString();
+        QCOMPARE(cells.join(u'|'), QString::number(2 * row + 2) + u"|Q"_s + QString::number(row + 1)
+                                       + u"?|a|✓ b|c|d"_s);
+    }
+}
+
+void TestCheckWindow::beyond_ascii()
+{
+    // A path with letters of two and three bytes: each problem is still shown
+    // from its first word, after "Line N[, column C]: ".
+    const QString folder = dir->filePath(u"Café ✓"_s);
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + u"/questions.tsv"_s;
+    QVERIFY(write_in_place(path, header + "A\n" + "Caf\xE9?\ta\tb\tc\td\t1\n"));
+    CheckWindow w(QFile::encodeName(path), example_path);
+    QSignalSpy checked(&w, &CheckWindow::checked);
+    QVERIFY(checked.wait(in_time_ms));
+    QCOMPARE(w.file_label->text(), u"File: "_s + path);
+    const QStringList messages = checker_messages(path);
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(shown_problems(w),
+             (QStringList{u"Line 2: "_s + messages[0].sliced(path.size() + 4),
+                          u"Line 3, column 4: "_s + messages[1].sliced(path.size() + 6)}));
+    QVERIFY2(shown_problems(w)[1].startsWith(u"Line 3, column 4: byte 0xE9 "_s),
+             qPrintable(shown_problems(w)[1]));
+    QCOMPARE(w.problems.index(1).data(ProblemModel::MessageRole).toString(), messages[1]);
+}
+
+void TestCheckWindow::question_headers()
+{
+    QVERIFY(write_in_place(file(), good_rows(1)));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    QStringList headers;
+    const QAbstractItemModel *model = w->question_view->horizontalHeader()->model();
+    for (int column = 0; column < model->columnCount(); ++column)
+        headers << model->headerData(column, Qt::Horizontal).toString();
+    QCOMPARE(headers, (QStringList{u"Line"_s, u"Question"_s, u"Option 1"_s, u"Option 2"_s,
+                                   u"Option 3"_s, u"Option 4"_s}));
+}
+
+void TestCheckWindow::written_without_a_pause()
+{
+    // A file that grows every moment, as a long save or a download does, is
+    // checked while it grows, not only once it stops.
+    QVERIFY(write_in_place(file(), good_rows(1)));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    QFile growing(file());
+    QVERIFY(growing.open(QIODevice::WriteOnly | QIODevice::Append));
+    int rows = 1;
+    QTimer writer;
+    writer.setInterval(FileWatch::settle_ms / 5);
+    connect(&writer, &QTimer::timeout, this, [&] {
+        ++rows;
+        growing.write("Q" + QByteArray::number(rows) + "?\ta\tb\tc\td\t2\n");
+        growing.flush();
+    });
+    writer.start();
+    QTRY_VERIFY_WITH_TIMEOUT(w->questions.rowCount() > 1, in_time_ms);
+    QVERIFY(writer.isActive());
+}
+
+void TestCheckWindow::folder_made_later()
+{
+    // The file's folder, and the one above it, are made after the window
+    // opened.
+    const QString folder = dir->filePath(u"term 1/week 2"_s);
+    const QString path = folder + u"/questions.tsv"_s;
+    CheckWindow w(QFile::encodeName(path), example_path);
+    QSignalSpy checked(&w, &CheckWindow::checked);
+    QVERIFY(checked.wait(in_time_ms));
+    QCOMPARE(w.verdict_label->text(), built_in + "there is no such file.");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(write_in_place(path, good_rows(2)));
+    QTRY_COMPARE_WITH_TIMEOUT(w.verdict_label->text(), u"2 questions will load."_s, in_time_ms);
+}
+
+void TestCheckWindow::fixed_file_clears_detail()
+{
+    QVERIFY(write_in_place(file(), header + "A\n" + good_rows(1).sliced(header.size())));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    QCOMPARE(w->detail->text(), w->problems.shown(0));
+    QVERIFY(write_in_place(file(), good_rows(2)));
+    QTRY_COMPARE_WITH_TIMEOUT(w->verdict_label->text(), u"2 questions will load."_s, in_time_ms);
+    QCOMPARE(w->problems.rowCount(), 0);
+    QCOMPARE(w->detail->text(), QString());
+}
+
+void TestCheckWindow::copy_picked_data()
+{
+    QTest::addColumn<QList<int>>("picked"); // in the order picked
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QList<int>>("copied"); // in the order copied
+
+    QTest::newRow("picked last first") << QList<int>{2, 0} << 0 << QList<int>{0, 2};
+    QTest::newRow("none picked: the current one") << QList<int>{} << 1 << QList<int>{1};
+}
+
+void TestCheckWindow::copy_picked()
+{
+    QFETCH(QList<int>, picked);
+    QFETCH(int, current);
+    QFETCH(QList<int>, copied);
+
+    QVERIFY(write_in_place(file(), header + "A\n" + "B?\ta\tb\tc\td\t1\n" + "C\n" + "D\n"));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    QCOMPARE(w->problems.rowCount(), 3);
+    const QStringList messages = checker_messages(file());
+    w->problem_view->setFocus();
+    QItemSelectionModel *selection = w->problem_view->selectionModel();
+    selection->clear();
+    for (const int row : picked)
+        selection->select(w->problems.index(row), QItemSelectionModel::Select);
+    selection->setCurrentIndex(w->problems.index(current), QItemSelectionModel::NoUpdate);
+    QGuiApplication::clipboard()->setText(u"before"_s);
+    QTest::keyClick(w->problem_view, Qt::Key_C, Qt::ControlModifier);
+    QString expected;
+    for (const int row : copied)
+        expected += messages[row] + u'\n';
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+}
+
+void TestCheckWindow::offer_data()
+{
+    QTest::addColumn<QString>("name"); // of the file, under the fixture
+    QTest::addColumn<bool>("example"); // the example questions are there
+    QTest::addColumn<bool>("offered");
+
+    QTest::newRow("nothing there") << u"questions.tsv"_s << true << true;
+    QTest::newRow("no example to make it from") << u"questions.tsv"_s << false << false;
+    // "notes" is a file: no folder, and so no file, can be made there.
+    QTest::newRow("a file where its folder would be") << u"notes/questions.tsv"_s << true << false;
+}
+
+void TestCheckWindow::offer()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, example);
+    QFETCH(bool, offered);
+
+    QVERIFY(write_in_place(dir->filePath(u"notes"_s), "mine\n"));
+    const QString path = dir->filePath(name);
+    CheckWindow w(QFile::encodeName(path), example ? example_path : dir->filePath(u"none.tsv"_s));
+    QSignalSpy checked(&w, &CheckWindow::checked);
+    w.show();
+    QVERIFY(checked.wait(in_time_ms));
+    QCOMPARE(w.btn_create->isVisible(), offered);
+    QCOMPARE(w.focusWidget() == w.btn_create, offered);
+}
+
+void TestCheckWindow::drop_on_velnor_file()
+{
+    // A window on the file Velnor reads takes a dropped file as any other.
+    ScratchHome home;
+    QVERIFY(home.isValid());
+    const QString folder = home.path() + u"/Documents/Velnor"_s;
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(write_in_place(folder + u"/questions.tsv"_s, good_rows(1)));
+    const QString dropped = dir->filePath(u"other quiz.tsv"_s);
+    QVERIFY(write_in_place(dropped, good_rows(3)));
+    CheckWindow w(QByteArray(), example_path);
+    QSignalSpy checked(&w, &CheckWindow::checked);
+    w.show();
+    QVERIFY(checked.wait(in_time_ms));
+    QCOMPARE(w.verdict_label->text(), u"1 question will load."_s);
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &drop);
+    QTRY_COMPARE_WITH_TIMEOUT(w.verdict_label->text(), u"3 questions will load."_s, in_time_ms);
+    QCOMPARE(w.file_label->text(), u"File: "_s + dropped);
+    QCOMPARE(w.questions.rowCount(), 3);
+}
+
+void TestCheckWindow::item_read_on_focus_data()
+{
+    QTest::addColumn<char>("mnemonic");
+    QTest::newRow("problems") << 'P';
+    QTest::newRow("questions") << 'Q';
+}
+
+void TestCheckWindow::item_read_on_focus()
+{
+    // Taking the focus by its mnemonic, a view tells which item has it after
+    // it told of itself, so that the item is read too.
+    QFETCH(char, mnemonic);
+
+    QVERIFY(write_in_place(file(), header + "A\n" + good_rows(2).sliced(header.size())));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&*w));
+    QAbstractItemView *view =
+        mnemonic == 'P' ? static_cast<QAbstractItemView *>(w->problem_view) : w->question_view;
+    w->btn_again->setFocus();
+    QVERIFY(!view->hasFocus());
+    // The order in which a screen reader hears of the view and of its item:
+    // Qt tells it of each current item the view has while it has the focus.
+    QStringList told;
+    const QMetaObject::Connection connections[] = {
+        connect(qApp, &QApplication::focusChanged, this,
+                [&](QWidget *, QWidget *now) {
+                    if (now == view)
+                        told << view->accessibleName();
+                }),
+        connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [&](const QModelIndex &current) {
+                    if (current.isValid() && view->hasFocus())
+                        told << current.data().toString();
+                })};
+    const auto disconnect_all = qScopeGuard([&] {
+        for (const QMetaObject::Connection &connection : connections)
+            disconnect(connection);
+    });
+    QTest::keyClick(&*w, mnemonic, Qt::AltModifier);
+    QCOMPARE(w->focusWidget(), view);
+    const QString item = view->currentIndex().data().toString();
+    QVERIFY(!item.isEmpty());
+    QTRY_COMPARE(told.isEmpty() ? QString() : told.last(), item);
+    QVERIFY2(told.indexOf(view->accessibleName()) >= 0
+                 && told.indexOf(view->accessibleName()) < told.lastIndexOf(item),
+             qPrintable(told.join(u", "_s)));
 }
 
 QTEST_MAIN(TestCheckWindow)
