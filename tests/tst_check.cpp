@@ -168,7 +168,7 @@ void TestCheck::messages_data()
                skipped(3, u"Q\u2192a"_s, too_few.arg("2 columns")),
                skipped(6, u"x"_s, too_few.arg("1 column")),
                "q.tsv: note: 2 rows that load have fields in double quotes, the first on line 2",
-               "3 questions will load."};
+               "3 of 5 questions will load: 2 lines are skipped."};
     QTest::newRow("first line a question after a byte-order mark")
         << "\xEF\xBB\xBF" + q1 + q2
         << QStringList{
@@ -183,7 +183,7 @@ void TestCheck::messages_data()
                        skipped(6, u"Q\u2192a\u2192b\u2192c\u2192d\u2192C"_s,
                                u": the answer \u201CC\u201D is a letter: write the number of the "
                                "right option instead, 3 if \u201CC\u201D means the third option"_s),
-                       "4 questions will load."};
+                       "4 of 6 questions will load: 2 lines are skipped."};
     QTest::newRow("comma-separated")
         << header + "What is 2 + 2?,1,2,3,4,4\n"
         << QStringList{skipped(2, "What is 2 + 2?,1,2,3,4,4",
@@ -209,7 +209,7 @@ void TestCheck::messages_data()
         << header + "   \n" + QByteArray(50, 'x') + "\ty\n" + q1
         << QStringList{skipped(2, "   ", too_few.arg("1 column")),
                        skipped(3, QString(40, u'x') + u'\u2026', too_few.arg("2 columns")),
-                       "1 question will load."};
+                       "1 of 3 questions will load: 2 lines are skipped."};
     QTest::newRow("row of just 40 characters, shown whole")
         << header + QByteArray(38, 'x') + "\ty\n"
         << QStringList{skipped(2, QString(38, u'x') + u"\u2192y"_s, too_few.arg("2 columns")),
@@ -435,7 +435,7 @@ void TestCheck::messages_data()
     QTest::newRow("PDF header, then rows")
         << QByteArray("%PDF-1.4\nQ\ta\tb\n") + q1
         << QStringList{skipped(2, u"Q\u2192a\u2192b"_s, too_few.arg("3 columns")),
-                       "1 question will load."};
+                       "1 of 2 questions will load: 1 line is skipped."};
     QTest::newRow("ZIP header, then a row that loads")
         << QByteArray("PK\x03\x04\n") + q1 << QStringList{"1 question will load."};
     QTest::newRow("PDF, its lines of text not reported")
@@ -873,7 +873,7 @@ void TestCheck::names()
              place
                  + u":2: skipped \u201CQ\u2192a\u201D: it has only 2 columns, and a question "
                    "needs 6: the question, four options and the number of the right one\n"
-                   "1 question will load.\n"_s);
+                   "1 of 2 questions will load: 1 line is skipped.\n"_s);
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
 }
