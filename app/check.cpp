@@ -79,6 +79,12 @@ void print_line(const QString &line)
         write_error = errno;
 }
 
+// Each message as the line it is, FILE:LINE[:COLUMN]: and its words.
+void print_message(const CheckMessage &message)
+{
+    print_line(message.text());
+}
+
 // Hands over to velnor-check-window, found beside this program as installed
 // or as built, never by PATH. Returns only when that fails.
 int open_window(const QByteArrayList &files)
@@ -150,13 +156,13 @@ int main(int argc, char *argv[])
     int status = 0;
     try {
         if (files.isEmpty()) {
-            const CheckReport report = check_default_question_file(print_line);
+            const CheckReport report = check_default_question_file(print_message);
             print_line(report.summary);
             status = report.questions > 0 ? 0 : 1;
         }
         for (const QByteArray &file : files) {
             const QString name = display_path(file);
-            const CheckReport report = check_question_file(name, file, print_line);
+            const CheckReport report = check_question_file(name, file, print_message);
             print_line(files.size() > 1 ? name + QStringLiteral(": ") + report.summary
                                         : report.summary);
             if (report.questions == 0)

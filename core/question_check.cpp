@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -216,30 +217,42 @@ bool in_double_quotes(QStringView field)
     return field.size() >= 2 && field.front() == u'"' && field.back() == u'"';
 }
 
+// A kind of message and its words.
+class Said {
+public:
+    MessageKind kind;
+    QString words;
+};
+
 // Why the answer column of a skipped row gives no option number.
-QString answer_problem(const LineReport &r)
+Said answer_problem(const LineReport &r)
 {
+    using K = MessageKind;
     const QStringView answer = trim_white_space(r.columns[5]);
     const QString shown = quoted(answer, Spaces::Named);
     if (r.outcome == LineReport::Outcome::AnswerOutOfRange)
-        return "the answer " + shown + " is not an option number: the options are numbered 1 to 4"
-               + (r.answer == 0 ? u", so the first option is 1"_s : QString());
+        return {K::AnswerOutOfRange,
+                "the answer " + shown + " is not an option number: the options are numbered 1 to 4"
+                    + (r.answer == 0 ? u", so the first option is 1"_s : QString())};
     if (answer.isEmpty())
-        return r.columns[5].isEmpty() ? u"the answer column, the sixth, is empty"_s
-                                      : u"the answer column, the sixth, holds only spaces"_s;
+        return {K::AnswerEmpty, r.columns[5].isEmpty()
+                                    ? u"the answer column, the sixth, is empty"_s
+                                    : u"the answer column, the sixth, holds only spaces"_s};
     // A paste from a web page can bring a character that cannot be seen.
     if (const std::optional<QString> visible = without_named(answer)) {
         if (const std::optional<int> number = parse_option_number(*visible))
-            return "the answer " + shown
-                   + " holds a character that cannot be seen, which Velnor reads as part of it: "
-                     "write just "
-                   + QString::number(*number);
+            return {K::AnswerInvisibleCharacter,
+                    "the answer " + shown
+                        + " holds a character that cannot be seen, which Velnor reads as part of "
+                          "it: write just "
+                        + QString::number(*number)};
     }
     if (in_double_quotes(answer)) {
         if (const std::optional<int> inner = parse_option_number(answer.sliced(1).chopped(1)))
-            return "the answer " + shown
-                   + " is in double quotes, which Velnor reads as part of it: write just "
-                   + QString::number(*inner);
+            return {K::AnswerInQuotes,
+                    "the answer " + shown
+                        + " is in double quotes, which Velnor reads as part of it: write just "
+                        + QString::number(*inner)};
     }
     const qsizetype point =
         std::find_if(answer.begin(), answer.end(), [](QChar c) { return c == u'.' || c == u','; })
@@ -249,30 +262,33 @@ QString answer_problem(const LineReport &r)
         const std::optional<int> whole = parse_option_number(answer.first(point));
         if (whole && !fraction.isEmpty()
             && std::all_of(fraction.begin(), fraction.end(), [](QChar c) { return c == u'0'; }))
-            return "the answer " + shown + " is not a whole number: write "
-                   + QString::number(*whole) + u" (a spreadsheet writes \u201C"_s
-                   + QString::number(*whole) + answer.sliced(point).toString() + u"\u201D for "_s
-                   + QString::number(*whole)
-                   + u" when its cells have a number format with decimals)"_s;
-        return "the answer " + shown + " is not a whole number from 1 to 4";
+            return {K::AnswerWithDecimals,
+                    "the answer " + shown + " is not a whole number: write "
+                        + QString::number(*whole) + u" (a spreadsheet writes \u201C"_s
+                        + QString::number(*whole) + answer.sliced(point).toString()
+                        + u"\u201D for "_s + QString::number(*whole)
+                        + u" when its cells have a number format with decimals)"_s};
+        return {K::AnswerNotWhole, "the answer " + shown + " is not a whole number from 1 to 4"};
     }
     for (int i = 1; i <= 4; ++i)
         if (trim_white_space(r.columns[i]) == answer)
-            return "the answer " + shown + " is the text of option " + QString::number(i)
-                   + ": write its number, " + QString::number(i) + ", instead";
+            return {K::AnswerOptionText, "the answer " + shown + " is the text of option "
+                                             + QString::number(i) + ": write its number, "
+                                             + QString::number(i) + ", instead"};
     const char16_t letter = answer.size() == 1 ? answer[0].toUpper().unicode() : 0;
     if (letter >= u'A' && letter <= u'D') {
         const int number = letter - u'A' + 1;
-        return "the answer " + shown
-               + " is a letter: write the number of the right option instead, "
-               + QString::number(number) + " if " + shown + " means the " + ordinals[number - 1]
-               + " option";
+        return {K::AnswerLetter, "the answer " + shown
+                                     + " is a letter: write the number of the right option "
+                                       "instead, "
+                                     + QString::number(number) + " if " + shown + " means the "
+                                     + ordinals[number - 1] + " option"};
     }
-    return "the answer " + shown + " is not a whole number from 1 to 4";
+    return {K::AnswerNotANumber, "the answer " + shown + " is not a whole number from 1 to 4"};
 }
 
 // What stands in a row of too few columns where tabs should be.
-QString separator_hint(const LineReport &r)
+Said separator_hint(const LineReport &r)
 {
     const int tabs = r.column_count - 1;
     const QStringView text = r.text;
@@ -295,15 +311,20 @@ QString separator_hint(const LineReport &r)
     if (space_runs + tabs >= 5)
         held << counted(space_runs, u"run of spaces", u"runs of spaces");
     if (held.isEmpty())
-        return {};
+        return {MessageKind::TooFewColumns, {}};
+    const MessageKind kind = commas + tabs >= 5 || semicolons + tabs >= 5
+                                 ? MessageKind::SavedWithCommas
+                                 : MessageKind::SpacesForTabs;
     const QString last = held.takeLast();
-    return "; the line holds " + (held.isEmpty() ? last : held.join(u", "_s) + " and " + last)
-           + ", but only a tab separates columns";
+    return {kind, "; the line holds "
+                      + (held.isEmpty() ? last : held.join(u", "_s) + " and " + last)
+                      + ", but only a tab separates columns"};
 }
 
 // A kind of file often taken for a question file, told by its first bytes.
 class Kind {
 public:
+    MessageKind kind;
     QString message;
     QString reason;
 };
@@ -315,11 +336,13 @@ std::optional<Kind> recognise(const QByteArray &head)
         u": open it in its program and save it as text, with tabs between the columns and the "
         "characters in UTF-8"_s;
     if (head.startsWith("\xFF\xFE\0\0"_ba) || head.startsWith("\0\0\xFE\xFF"_ba))
-        return Kind{"the file is UTF-32 text (it starts with a UTF-32 byte-order mark)"
+        return Kind{MessageKind::Utf32,
+                    "the file is UTF-32 text (it starts with a UTF-32 byte-order mark)"
                         + text_advice,
                     u"the file is UTF-32 text, not UTF-8."_s};
     if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
-        return Kind{"the file is UTF-16 text (it starts with a UTF-16 byte-order mark)"
+        return Kind{MessageKind::Utf16,
+                    "the file is UTF-16 text (it starts with a UTF-16 byte-order mark)"
                         + text_advice,
                     u"the file is UTF-16 text, not UTF-8."_s};
     if (head.startsWith("PK\x03\x04")) {
@@ -328,34 +351,48 @@ std::optional<Kind> recognise(const QByteArray &head)
         if (head.mid(30, odf.size()) == odf) {
             const QByteArray type = head.mid(30 + odf.size());
             if (type.startsWith("spreadsheet"))
-                return Kind{"this is an OpenDocument spreadsheet (.ods), not a text file"
+                return Kind{MessageKind::Spreadsheet,
+                            "this is an OpenDocument spreadsheet (.ods), not a text file"
                                 + save_advice,
                             u"the file is an .ods spreadsheet, not text."_s};
             if (type.startsWith("text"))
-                return Kind{"this is an OpenDocument text document (.odt), not a text file"
+                return Kind{MessageKind::TextDocument,
+                            "this is an OpenDocument text document (.odt), not a text file"
                                 + save_advice,
                             u"the file is an .odt document, not text."_s};
         }
-        return Kind{"this is a ZIP archive, as .xlsx, .ods and .docx files are, not a text file"
+        return Kind{MessageKind::ZipArchive,
+                    "this is a ZIP archive, as .xlsx, .ods and .docx files are, not a text file"
                         + save_advice,
                     u"the file is a ZIP archive (such as .xlsx or .ods), not text."_s};
     }
     if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
-        return Kind{"this is an older Microsoft Office file (such as .xls or .doc), not a text file"
+        return Kind{MessageKind::OfficeFile,
+                    "this is an older Microsoft Office file (such as .xls or .doc), not a text file"
                         + save_advice,
                     u"the file is an Office document (such as .xls), not text."_s};
     if (head.startsWith("%PDF-"))
-        return Kind{"this is a PDF document, not a text file"_L1 + save_advice,
+        return Kind{MessageKind::Pdf, "this is a PDF document, not a text file"_L1 + save_advice,
                     u"the file is a PDF document, not text."_s};
     return std::nullopt;
 }
 
-void say(CheckReport &report, const MessageSink &sink, QString message)
+void say(CheckReport &report, const CheckSink &sink, const CheckMessage &message)
 {
     if (sink)
         sink(message);
     else
-        report.messages << std::move(message);
+        report.messages << message.text();
+}
+
+// A message about the file or folder `name` as a whole.
+CheckMessage about_file(const QString &name, MessageKind kind, const QString &words)
+{
+    CheckMessage m;
+    m.kind = kind;
+    m.name = name;
+    m.words = words;
+    return m;
 }
 
 // What a first reading of a file finds, so that the messages of the second
@@ -427,9 +464,58 @@ private:
     qsizetype held_length = 0; // of the sequence the held bytes start
 };
 
+// The column of a field in double quotes that a line leaves open at its end,
+// as a spreadsheet writes a cell with a line break in it; 0 when there is
+// none. Only the last field can be open without a tab inside its quotes,
+// which a spreadsheet's own export does not write.
+int open_cell_column(QStringView text)
+{
+    const qsizetype start = text.lastIndexOf(u'\t') + 1;
+    if (start >= text.size() || text[start] != u'"')
+        return 0;
+    for (qsizetype i = start + 1; i < text.size(); ++i) {
+        if (text[i] != u'"')
+            continue;
+        if (i + 1 < text.size() && text[i + 1] == u'"')
+            ++i;
+        else
+            return 0;
+    }
+    return int(std::min<qsizetype>(text.count(u'\t') + 1, 1 << 20));
+}
+
+// How a line that starts inside a quoted cell goes on: still inside it,
+// closing it (where the rest of the row starts), or not as a spreadsheet
+// writes it.
+enum class CellEnd { Inside, Closed, Broken };
+std::pair<CellEnd, qsizetype> cell_end(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\t')
+            return {CellEnd::Broken, 0};
+        if (text[i] != u'"')
+            continue;
+        if (i + 1 < text.size() && text[i + 1] == u'"') {
+            ++i;
+            continue;
+        }
+        if (i + 1 == text.size() || text[i + 1] == u'\t')
+            return {CellEnd::Closed, i + 1};
+        return {CellEnd::Broken, 0};
+    }
+    return {CellEnd::Inside, 0};
+}
+
+// "line 4" or "lines 4 to 6".
+QString lines_named(qsizetype first, qsizetype last)
+{
+    return first == last ? "line " + QString::number(first)
+                         : "lines " + QString::number(first) + " to " + QString::number(last);
+}
+
 class Checker : public LineObserver {
 public:
-    explicit Checker(const QString &name, const MessageSink &sink, const Verdict &verdict)
+    explicit Checker(const QString &name, const CheckSink &sink, const Verdict &verdict)
         : name(name),
           sink(sink),
           verdict(verdict)
@@ -438,48 +524,83 @@ public:
 
     void take(const LineReport &r) override
     {
+        if (held && goes_on(r))
+            return;
+        let_go();
+        handle(r);
+    }
+
+    // Said once every line has been taken.
+    void finish() { let_go(); }
+
+    void handle(const LineReport &r)
+    {
         using Outcome = LineReport::Outcome;
+        using K = MessageKind;
         // Notes are about rows that load: a file that is not UTF-8 has none.
         const bool notes = verdict.utf8;
+        const bool row = r.outcome != Outcome::Header && r.outcome != Outcome::Blank
+                         && r.outcome != Outcome::NotUtf8;
+        if (row && !held) {
+            if (const int column = open_cell_column(r.text))
+                hold(r, column);
+        }
+        if (held && row)
+            held->lines.push_back({r.line, r.outcome == Outcome::Accepted,
+                                   r.outcome == Outcome::Accepted ? quoted(r.text) : QString()});
         switch (r.outcome) {
         case Outcome::Header:
             if (notes && r.header_is_a_row)
-                say(at(r.line)
-                    + "note: Velnor always skips the first line as the header, and this one "
-                      "looks like a question: "
-                    + quoted_line(r.text) + "; if it is one, put a header line above it");
+                say(at(r.line, K::HeaderLooksLikeQuestion,
+                       "note: Velnor always skips the first line as the header, and this one "
+                       "looks like a question: "
+                           + quoted_line(r.text) + "; if it is one, put a header line above it"));
             break;
         case Outcome::Blank:
             break;
         case Outcome::Accepted:
             ++rows;
-            for (int i = 0; i < 5 && notes; ++i) {
+            if (!notes)
+                break;
+            note_empty_options(r);
+            for (int i = 0; i < 5; ++i) {
                 if (in_double_quotes(r.columns[i])) {
                     // The first is shown where it stands; how many there are
                     // is only known at the end.
                     if (quoted_rows++ == 0) {
                         quoted_line_number = r.line;
-                        say(at(r.line) + "note: Velnor shows " + quoted(r.columns[i])
-                            + " as it stands, double quotes included: it does not undo the "
-                              "quoting a spreadsheet adds to CSV fields");
+                        CheckMessage m = at(r.line, K::QuotedFields,
+                                            "note: Velnor shows " + quoted(r.columns[i])
+                                                + " as it stands, double quotes included: it "
+                                                  "does not undo the quoting a spreadsheet adds "
+                                                  "to CSV fields");
+                        in_column(m, i + 1);
+                        say(std::move(m));
                     }
                     break;
                 }
             }
             break;
-        case Outcome::TooFewColumns:
+        case Outcome::TooFewColumns: {
             ++rows;
-            say(at(r.line) + "skipped " + quoted(r.text) + ": it has only "
-                + counted(r.column_count, u"column", u"columns")
-                + ", and a question needs 6: the question, four options and the number of the "
-                  "right one"
-                + separator_hint(r));
+            const Said hint = separator_hint(r);
+            say(at(r.line, hint.kind,
+                   "skipped " + quoted(r.text) + ": it has only "
+                       + counted(r.column_count, u"column", u"columns")
+                       + ", and a question needs 6: the question, four options and the number of "
+                         "the right one"
+                       + hint.words));
             break;
+        }
         case Outcome::AnswerNotANumber:
-        case Outcome::AnswerOutOfRange:
+        case Outcome::AnswerOutOfRange: {
             ++rows;
-            say(at(r.line) + "skipped " + quoted(r.text) + ": " + answer_problem(r));
+            const Said why = answer_problem(r);
+            CheckMessage m = at(r.line, why.kind, "skipped " + quoted(r.text) + ": " + why.words);
+            in_column(m, 6);
+            say(std::move(m));
             break;
+        }
         case Outcome::NotUtf8:
             bad_line = r.line;
             say(bad_byte_message(r));
@@ -487,18 +608,208 @@ public:
         }
     }
 
-    void say(QString message) { ::say(report, sink, std::move(message)); }
+    // An option that is empty loads as a blank one, which is only worth a
+    // note unless it is the right one.
+    void note_empty_options(const LineReport &r)
+    {
+        QList<int> empty;
+        for (int i = 1; i <= 4; ++i)
+            if (trim_white_space(r.columns[i]).isEmpty())
+                empty << i;
+        if (empty.isEmpty())
+            return;
+        const int right = parse_option_number(r.columns[5]).value_or(0);
+        if (empty.contains(right)) {
+            const QString letter = column_letter(right + 1);
+            CheckMessage m =
+                at(r.line, MessageKind::EmptyRightOption,
+                   "the right option, option " + QString::number(right) + " (column " + letter
+                       + "), is empty: Velnor will offer a blank option as the right "
+                         "answer; write the answer in column "
+                       + letter + ", or the number of the right option in column F");
+            in_column(m, right + 1);
+            say(std::move(m));
+            return;
+        }
+        QStringList numbers, letters;
+        for (const int i : empty) {
+            numbers << QString::number(i);
+            letters << column_letter(i + 1);
+        }
+        const auto listed = [](QStringList items) {
+            const QString last = items.takeLast();
+            return items.isEmpty() ? last : items.join(u", "_s) + " and " + last;
+        };
+        const bool one = empty.size() == 1;
+        CheckMessage m = at(r.line, MessageKind::EmptyOption,
+                            u"note: "_s + (one ? "option " : "options ") + listed(numbers)
+                                + (one ? " (column " : " (columns ") + listed(letters)
+                                + (one ? ") is empty, so Velnor shows a blank option there"
+                                       : ") are empty, so Velnor shows blank options there"));
+        in_column(m, empty.front() + 1);
+        say(std::move(m));
+    }
 
-    QString at(qsizetype line) const { return name + u':' + QString::number(line) + u": "_s; }
+    // A row whose last cell is open may go on over the next lines, as a
+    // spreadsheet saves a cell with a line break: its messages wait until
+    // that is known, for as many lines as such a cell takes at most.
+    static constexpr qsizetype longest_cell = 16;
 
-    QString bad_byte_message(const LineReport &r) const
+    class HeldLine {
+    public:
+        qsizetype line;
+        bool loads;
+        QString shown; // of a line that loads
+    };
+    class Held {
+    public:
+        qsizetype first_line = 0;
+        qsizetype last_line = 0;
+        int column = 0;  // of the cell with the line break
+        int columns = 0; // on its first line, that cell included
+        std::vector<HeldLine> lines;
+        std::vector<CheckMessage> messages;
+        qsizetype quoted_rows = 0;
+        qsizetype quoted_line_number = 0;
+    };
+    std::optional<Held> held;
+
+    void hold(const LineReport &r, int column)
+    {
+        held.emplace();
+        held->first_line = held->last_line = r.line;
+        held->column = column;
+        held->columns = column;
+        held->quoted_rows = quoted_rows;
+        held->quoted_line_number = quoted_line_number;
+    }
+
+    // Whether `r` goes on with the held row; when it ends it, that row is
+    // told as one.
+    bool goes_on(const LineReport &r)
+    {
+        using Outcome = LineReport::Outcome;
+        if (r.outcome == Outcome::NotUtf8 || r.line - held->first_line >= longest_cell)
+            return false;
+        if (r.outcome == Outcome::Blank) {
+            held->last_line = r.line;
+            return true;
+        }
+        const auto [end, rest] = cell_end(r.text);
+        if (end == CellEnd::Broken)
+            return false;
+        // Joined, the row must have the columns of a question.
+        if (end == CellEnd::Closed && held->columns + r.text.sliced(rest).count(u'\t') < 6)
+            return false;
+        held->last_line = r.line;
+        handle(r);
+        if (end == CellEnd::Closed)
+            tell_split_row();
+        return true;
+    }
+
+    // The held lines' messages, as they were made.
+    void let_go()
+    {
+        if (!held)
+            return;
+        std::vector<CheckMessage> messages = std::move(held->messages);
+        held.reset();
+        for (CheckMessage &m : messages)
+            say(std::move(m));
+    }
+
+    void tell_split_row()
+    {
+        Held h = std::move(*held);
+        held.reset();
+        // The quotes and the empty options of its lines are the line break's
+        // doing, told here once.
+        quoted_rows = h.quoted_rows;
+        quoted_line_number = h.quoted_line_number;
+        QList<qsizetype> skipped;
+        const HeldLine *loads = nullptr;
+        qsizetype loading = 0;
+        for (const HeldLine &l : h.lines) {
+            if (l.loads) {
+                loads = &l;
+                ++loading;
+            } else {
+                skipped << l.line;
+            }
+        }
+        QString what;
+        if (!skipped.isEmpty()) {
+            const bool together =
+                skipped.back() - skipped.front() + 1 == skipped.size() || loading == 0;
+            if (skipped.size() == 1)
+                what = lines_named(skipped.front(), skipped.front()) + " is skipped";
+            else if (together && loading == 0)
+                what = lines_named(h.first_line, h.last_line) + " are skipped";
+            else if (together)
+                what = lines_named(skipped.front(), skipped.back()) + " are skipped";
+            else
+                what = counted(skipped.size(), u"of its lines is skipped",
+                               u"of its lines are skipped");
+        }
+        if (loading > 0) {
+            if (!what.isEmpty())
+                what += " and ";
+            what += loading == 1 ? lines_named(loads->line, loads->line)
+                                       + " loads as a question of its own, " + loads->shown
+                                 : counted(loading, u"of its lines loads as a question of its own",
+                                           u"of its lines load as questions of their own");
+        }
+        CheckMessage m =
+            at(h.first_line, MessageKind::LineBreakInCell,
+               lines_named(h.first_line, h.last_line)
+                   + " are one row of the sheet: its cell in column " + column_letter(h.column)
+                   + " holds a line break, which the spreadsheet saved as it is, "
+                     "inside double quotes, and Velnor ends a row at every line "
+                     "break, so "
+                   + what + "; take the line break out of the cell");
+        m.last_line = h.last_line;
+        in_column(m, h.column);
+        say(std::move(m));
+        // The sheet's rows from here on are fewer than the file's lines.
+        merged_lines += h.last_line - h.first_line;
+    }
+
+    void say(CheckMessage message)
+    {
+        if (held)
+            held->messages.push_back(std::move(message));
+        else
+            ::say(report, sink, message);
+    }
+
+    CheckMessage at(qsizetype line, MessageKind kind, const QString &words) const
+    {
+        CheckMessage m;
+        m.kind = kind;
+        if (words.startsWith(u"note: "_s))
+            m.severity = CheckMessage::Severity::Note;
+        m.name = name;
+        m.line = m.last_line = line;
+        m.row = line - merged_lines;
+        m.words = words;
+        return m;
+    }
+
+    static void in_column(CheckMessage &m, int column)
+    {
+        m.column = column;
+        m.option = column >= 2 && column <= 5 ? column - 1 : 0;
+    }
+
+    CheckMessage bad_byte_message(const LineReport &r) const
     {
         const QString meaning =
             u": this usually means the file was saved in a legacy code page such as "
             "Windows-1252, and one such byte anywhere makes Velnor use none of the file; save it "
             "as UTF-8 text"_s;
         if (r.bad_byte < 0)
-            return at(r.line) + "this line is not valid UTF-8" + meaning;
+            return at(r.line, MessageKind::NotUtf8, "this line is not valid UTF-8" + meaning);
         QByteArrayView before = r.bytes.first(r.bad_byte);
         // Editors do not show the byte-order mark, nor count it as a column.
         if (r.line == 1 && before.startsWith("\xEF\xBB\xBF"))
@@ -511,33 +822,54 @@ public:
         // An ill-formed sequence never starts below 0x80.
         const auto byte = static_cast<unsigned char>(r.bytes[r.bad_byte]);
         const char16_t as_1252 = byte < 0xA0 ? windows_1252_high[byte - 0x80] : char16_t(byte);
-        return name + u':' + QString::number(r.line) + u':' + QString::number(column) + ": byte 0x"
-               + QString::number(byte, 16).toUpper() + " is not valid UTF-8"
-               + (as_1252 ? u" (in Windows-1252 it is \u201C"_s + QChar(as_1252) + u"\u201D)"_s
-                          : QString())
-               + meaning;
+        CheckMessage m =
+            at(r.line, MessageKind::NotUtf8,
+               "byte 0x" + QString::number(byte, 16).toUpper() + " is not valid UTF-8"
+                   + (as_1252 ? u" (in Windows-1252 it is \u201C"_s + QChar(as_1252) + u"\u201D)"_s
+                              : QString())
+                   + meaning);
+        m.character = column;
+        m.byte = byte;
+        m.as_windows_1252 = as_1252;
+        in_column(m, int(std::min<qsizetype>(1 + std::count(before.begin(), before.end(), '\t'),
+                                             1 << 20)));
+        return m;
     }
 
     QString name;
-    const MessageSink &sink;
+    const CheckSink &sink;
     const Verdict &verdict;
     CheckReport report;
     qsizetype rows = 0; // lines after the header that are not blank
     qsizetype bad_line = 0;
     qsizetype quoted_rows = 0;
     qsizetype quoted_line_number = 0;
+    qsizetype merged_lines = 0; // lines that continue a row of the sheet, so far
 };
 
 CheckReport conclude(Checker &checker, qsizetype questions)
 {
+    checker.finish();
     CheckReport &report = checker.report;
     report.questions = questions;
-    if (checker.quoted_rows > 1 && questions > 0)
-        checker.say(checker.name + ": note: "
-                    + counted(checker.quoted_rows, u"row that loads has", u"rows that load have")
-                    + " fields in double quotes, the first on line "
-                    + QString::number(checker.quoted_line_number));
-    if (questions > 0)
+    report.rows = checker.rows;
+    if (checker.quoted_rows > 1 && questions > 0) {
+        CheckMessage m = about_file(
+            checker.name, MessageKind::QuotedFields,
+            "note: " + counted(checker.quoted_rows, u"row that loads has", u"rows that load have")
+                + " fields in double quotes, the first on line "
+                + QString::number(checker.quoted_line_number));
+        m.severity = CheckMessage::Severity::Note;
+        checker.say(std::move(m));
+    }
+    // What is lost comes first: the rows that look like questions and do
+    // not load are counted against all of them.
+    const qsizetype skipped = checker.rows - questions;
+    if (questions > 0 && skipped > 0)
+        report.summary = QString::number(questions) + " of " + QString::number(checker.rows)
+                         + " questions will load: "
+                         + counted(skipped, u"line is skipped.", u"lines are skipped.");
+    else if (questions > 0)
         report.summary = counted(questions, u"question will load.", u"questions will load.");
     else if (checker.bad_line > 0)
         report.summary = built_in + "the file is not UTF-8 text (line "
@@ -554,11 +886,11 @@ CheckReport conclude(Checker &checker, qsizetype questions)
     return std::move(report);
 }
 
-CheckReport file_problem(const MessageSink &sink, const QString &name, const QString &message,
-                         const QString &reason)
+CheckReport file_problem(const CheckSink &sink, const QString &name, MessageKind kind,
+                         const QString &message, const QString &reason)
 {
     CheckReport report;
-    say(report, sink, name + ": " + message);
+    say(report, sink, about_file(name, kind, message));
     report.summary = built_in + reason;
     return report;
 }
@@ -568,30 +900,117 @@ QString error_text(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-CheckReport reading_problem(const MessageSink &sink, const QString &name,
-                            const FileReading &reading)
+QByteArray ascii_lower(QByteArray name)
+{
+    for (char &c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return name;
+}
+
+// The steps in LibreOffice Calc that save a sheet as the file Velnor reads.
+QString save_steps(const QString &file)
+{
+    return u"in LibreOffice Calc, choose File \u25B8 Save As, the file type \u201CText CSV\u201D "
+           "and the name "_s
+           + file
+           + u", tick \u201CEdit filter settings\u201D, save, keep the format, then set the "
+             "character set \u201CUnicode (UTF-8)\u201D, the field delimiter {Tab} and an empty "
+             "string delimiter"_s;
+}
+
+// Files beside a missing one that were most likely meant to be it: saved
+// under another extension, with one added by the spreadsheet, in capitals,
+// or as a spreadsheet.
+void tell_near_misses(CheckReport &report, const CheckSink &sink, const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder =
+        slash < 0 ? QByteArray(".") : path.first(std::max<qsizetype>(slash, 1));
+    const QByteArray base = path.sliced(slash + 1);
+    QByteArray stem = ascii_lower(base);
+    if (stem.endsWith(".tsv"))
+        stem.chop(4);
+    if (stem.isEmpty())
+        return;
+    const char *const texts[] = {".tsv", ".csv", ".tsv.csv", ".txt", ".tsv.txt"};
+    const char *const sheets[] = {".ods", ".xlsx", ".xls", ".tsv.ods", ".tsv.xlsx"};
+    QList<std::pair<QByteArray, bool>> found; // and whether it is a spreadsheet
+    if (DIR *dir = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name == base)
+                continue;
+            const QByteArray lower = ascii_lower(name);
+            const auto is = [&](const char *ending) { return lower == stem + ending; };
+            if (std::any_of(std::begin(texts), std::end(texts), is))
+                found.append({name, false});
+            else if (std::any_of(std::begin(sheets), std::end(sheets), is))
+                found.append({name, true});
+        }
+        ::closedir(dir);
+    }
+    std::sort(found.begin(), found.end());
+    const QString wanted = display_path(base);
+    for (const auto &[name, sheet] : found) {
+        const QString shown = display_path(slash < 0 ? name : path.first(slash + 1) + name);
+        if (sheet) {
+            say(report, sink,
+                about_file(shown, MessageKind::NearMissSpreadsheet,
+                           "this spreadsheet is there instead, and Velnor reads only " + wanted
+                               + ", a text file: open it and save a copy as text: "
+                               + save_steps(wanted)));
+        } else if (ascii_lower(name) == ascii_lower(base)) {
+            say(report, sink,
+                about_file(shown, MessageKind::NearMissName,
+                           "this file is there instead, and its name differs only in capital "
+                           "letters, which count: rename it "
+                               + wanted));
+        } else {
+            say(report, sink,
+                about_file(shown, MessageKind::NearMissName,
+                           "this file is there instead, and Velnor reads only " + wanted
+                               + ": if it was saved with tabs between the columns, rename it "
+                               + wanted
+                               + "; if not, open it and save it again: " + save_steps(wanted)));
+        }
+    }
+}
+
+CheckReport reading_problem(const CheckSink &sink, const QString &name, const FileReading &reading,
+                            const QByteArray *path)
 {
     using Status = FileReading::Status;
+    using K = MessageKind;
     switch (reading.status) {
     case Status::Read:
     case Status::NotUtf8:
         break;
     case Status::Missing:
-        if (reading.error == ENOENT || reading.error == ENOTDIR)
-            return file_problem(sink, name, u"no such file"_s, u"there is no such file."_s);
-        return file_problem(sink, name, "cannot be reached: " + error_text(reading.error),
+        if (reading.error == ENOENT || reading.error == ENOTDIR) {
+            CheckReport report = file_problem(sink, name, K::NoSuchFile, u"no such file"_s,
+                                              u"there is no such file."_s);
+            if (path && reading.error == ENOENT)
+                tell_near_misses(report, sink, *path);
+            return report;
+        }
+        return file_problem(sink, name, K::CannotReach,
+                            "cannot be reached: " + error_text(reading.error),
                             u"the file cannot be reached."_s);
     case Status::Folder:
-        return file_problem(sink, name, u"this is a folder, not a file"_s, u"it is a folder."_s);
+        return file_problem(sink, name, K::Folder, u"this is a folder, not a file"_s,
+                            u"it is a folder."_s);
     case Status::NotARegularFile:
-        return file_problem(sink, name,
+        return file_problem(sink, name, K::NotARegularFile,
                             u"this is not a regular file, and Velnor reads only regular files"_s,
                             u"it is not a regular file."_s);
     case Status::CannotOpen:
-        return file_problem(sink, name, "cannot be opened: " + error_text(reading.error),
+        return file_problem(sink, name, K::CannotOpen,
+                            "cannot be opened: " + error_text(reading.error),
                             u"the file cannot be opened."_s);
     case Status::CannotRead:
-        return file_problem(sink, name, "cannot be read: " + error_text(reading.error),
+        return file_problem(sink, name, K::CannotRead,
+                            "cannot be read: " + error_text(reading.error),
                             u"the file cannot be read."_s);
     }
     return {};
@@ -604,7 +1023,7 @@ CheckReport reading_problem(const MessageSink &sink, const QString &name,
 // when nothing loads from it, and its lines go unreported; when rows do load,
 // it is the question file it then is.
 CheckReport check_reading(
-    const QString &name, const MessageSink &sink,
+    const QString &name, const CheckSink &sink, const QByteArray *path,
     const std::function<FileReading(const std::function<bool(QByteArrayView)> &take)> &read)
 {
     using Status = FileReading::Status;
@@ -618,7 +1037,7 @@ CheckReport check_reading(
             return encoding.feed(bytes);
         });
         if (reading.status != Status::Read && reading.status != Status::NotUtf8)
-            return reading_problem(sink, name, reading);
+            return reading_problem(sink, name, reading, path);
         verdict.utf8 = reading.status == Status::Read && encoding.finish();
     }
     // Only a file that starts like another kind and is UTF-8 throughout needs
@@ -630,13 +1049,15 @@ CheckReport check_reading(
             const FileReading reading =
                 read([&parser](QByteArrayView bytes) { return parser.feed(bytes); });
             if (reading.status != Status::Read && reading.status != Status::NotUtf8)
-                return reading_problem(sink, name, reading);
+                return reading_problem(sink, name, reading, path);
             parser.finish();
             questions = parser.accepted_rows();
         }
         if (questions == 0) {
             CheckReport report;
-            say(report, sink, name + u":1: "_s + kind->message);
+            CheckMessage m = about_file(name, kind->kind, kind->message);
+            m.line = m.last_line = m.row = 1;
+            say(report, sink, m);
             report.summary = built_in + kind->reason;
             return report;
         }
@@ -647,7 +1068,7 @@ CheckReport check_reading(
     const FileReading reading =
         read([&parser](QByteArrayView bytes) { return parser.feed(bytes); });
     if (reading.status != Status::Read && reading.status != Status::NotUtf8)
-        return reading_problem(sink, name, reading);
+        return reading_problem(sink, name, reading, path);
     // The last line, if it has no line end, is only taken here.
     parser.finish();
     return conclude(checker, parser.accepted_rows());
@@ -688,26 +1109,57 @@ QString display_path(QByteArrayView path)
     }
 }
 
+namespace {
+
+// The sink for the lines velnor-check prints, as one for the fields.
+CheckSink as_lines(const MessageSink &sink)
+{
+    if (!sink)
+        return {};
+    return [&sink](const CheckMessage &m) { sink(m.text()); };
+}
+
+} // namespace
+
+CheckReport check_question_bytes(const QString &name, QByteArrayView bytes, const CheckSink &sink)
+{
+    return check_reading(name, sink, nullptr,
+                         [bytes](const std::function<bool(QByteArrayView)> &take) {
+                             return FileReading{take(bytes) ? FileReading::Status::Read
+                                                            : FileReading::Status::NotUtf8};
+                         });
+}
+
 CheckReport check_question_bytes(const QString &name, QByteArrayView bytes, const MessageSink &sink)
 {
-    return check_reading(name, sink, [bytes](const std::function<bool(QByteArrayView)> &take) {
-        return FileReading{take(bytes) ? FileReading::Status::Read : FileReading::Status::NotUtf8};
-    });
+    return check_question_bytes(name, bytes, as_lines(sink));
+}
+
+CheckReport check_question_file(const QString &name, const QByteArray &path, const CheckSink &sink)
+{
+    return check_reading(name, sink, &path,
+                         [&path](const std::function<bool(QByteArrayView)> &take) {
+                             return read_question_file(path, take);
+                         });
 }
 
 CheckReport check_question_file(const QString &name, const QByteArray &path,
                                 const MessageSink &sink)
 {
-    return check_reading(name, sink, [&path](const std::function<bool(QByteArrayView)> &take) {
-        return read_question_file(path, take);
-    });
+    return check_question_file(name, path, as_lines(sink));
 }
 
 CheckReport check_default_question_file(const MessageSink &sink)
 {
+    return check_default_question_file(as_lines(sink));
+}
+
+CheckReport check_default_question_file(const CheckSink &sink)
+{
+    using K = MessageKind;
     const QByteArray folder = data_folder();
     if (folder.isEmpty())
-        return file_problem(sink, u"velnor-check"_s,
+        return file_problem(sink, u"velnor-check"_s, K::NoHomeFolder,
                             u"cannot find the home folder: HOME is not set, and the user "
                             "database gives none"_s,
                             u"Velnor cannot find the home folder."_s);
@@ -727,20 +1179,205 @@ CheckReport check_default_question_file(const MessageSink &sink)
     if (there == folder && is_folder)
         return check_question_file(display_path(file), file, sink);
     if (!is_folder)
-        return file_problem(sink, display_path(there),
+        return file_problem(sink, display_path(there), K::DataFolderBlocked,
                             "this is not a folder, so Velnor cannot make its data folder "
                                 + display_path(folder),
                             u"Velnor cannot make its data folder."_s);
     if (::access(there.constData(), W_OK) != 0)
-        return file_problem(sink, display_path(folder),
+        return file_problem(sink, display_path(folder), K::DataFolderNotWritable,
                             "this folder does not exist, and Velnor cannot create it: "
                                 + display_path(there) + " is not writable",
                             u"Velnor cannot make its data folder."_s);
-    return file_problem(sink, display_path(folder),
+    return file_problem(sink, display_path(folder), K::NoDataFolder,
                         "this folder does not exist yet; Velnor creates it when it starts, and "
                         "reads its questions from "
                             + display_path(file),
                         u"there is no question file yet."_s);
+}
+
+QString CheckMessage::text() const
+{
+    if (line == 0)
+        return name + u": "_s + words;
+    QString out = name + u':' + QString::number(line);
+    if (kind == MessageKind::NotUtf8 && character > 0)
+        out += u':' + QString::number(character);
+    return out + u": "_s + words;
+}
+
+QString column_letter(int column)
+{
+    QString out;
+    for (; column > 0; column = (column - 1) / 26)
+        out.prepend(QChar(u'A' + (column - 1) % 26));
+    return out;
+}
+
+QString sheet_place(const CheckMessage &m)
+{
+    if (m.line == 0)
+        return {};
+    const qsizetype last = m.row + (m.last_line - m.line);
+    QString out = last == m.row
+                      ? u"row "_s + QString::number(m.row)
+                      : u"rows "_s + QString::number(m.row) + u" to "_s + QString::number(last);
+    if (m.column == 0)
+        return out;
+    out += u", column "_s + column_letter(m.column);
+    if (m.option > 0)
+        out += u" (option "_s + QString::number(m.option) + u')';
+    else if (m.column == 1)
+        out += u" (the question)"_s;
+    else if (m.column == 6)
+        out += u" (the answer)"_s;
+    return out;
+}
+
+namespace {
+
+struct KindWords {
+    MessageKind kind;
+    bool about_lines;
+    const char *title;
+    const char *fix; // %1 stands for the steps that save the file as Velnor reads it
+};
+
+// In the order of MessageKind.
+constexpr KindWords kind_words[] = {
+    {MessageKind::NoHomeFolder, false, "No home folder",
+     "Velnor cannot find your home folder. Ask whoever looks after this computer to set it up."},
+    {MessageKind::DataFolderBlocked, false, "A file stands where Velnor's folder belongs",
+     "Rename or move the file named above, so that Velnor can make its folder Documents/Velnor "
+     "there."},
+    {MessageKind::DataFolderNotWritable, false, "Velnor cannot make its folder",
+     "Ask whoever looks after this computer to let you write in your home folder, or make the "
+     "folder Documents/Velnor there."},
+    {MessageKind::NoDataFolder, false, "No question file yet",
+     "Make the folder Documents/Velnor in your home folder (Velnor makes it when it starts) and "
+     "save your questions there as questions.tsv."},
+    {MessageKind::NoSuchFile, false, "No question file",
+     "Save your questions under the name and in the folder shown: %1."},
+    {MessageKind::CannotReach, false, "The file cannot be reached",
+     "Check that the disk or share the file is on is there, and that you may open its folder."},
+    {MessageKind::Folder, false, "A folder has the file's name",
+     "Rename the folder, then save your questions under that name."},
+    {MessageKind::NotARegularFile, false, "Not an ordinary file",
+     "Save your questions as an ordinary file under that name."},
+    {MessageKind::CannotOpen, false, "The file cannot be opened",
+     "Make sure you may read the file: in the file manager, open its properties and give "
+     "yourself the right to read it."},
+    {MessageKind::CannotRead, false, "The file cannot be read",
+     "Copy the file to another place and back, or save it again from the spreadsheet."},
+    {MessageKind::NearMissName, false, "A file with another name is there",
+     "Velnor reads only the file with the exact name shown. Rename the file if it was saved with "
+     "tabs between the columns; if not, open it and save it again: %1."},
+    {MessageKind::NearMissSpreadsheet, false, "A spreadsheet is there instead",
+     "Velnor reads text, not spreadsheets. Open the spreadsheet and save a copy as text: %1."},
+    {MessageKind::Utf16, false, "Saved as UTF-16 text",
+     "The spreadsheet saved the file as \u201CUnicode\u201D (UTF-16) text, and Velnor reads only "
+     "UTF-8. Save it again: %1."},
+    {MessageKind::Utf32, false, "Saved as UTF-32 text",
+     "The file was saved as UTF-32 text, and Velnor reads only UTF-8. Save it again: %1."},
+    {MessageKind::Spreadsheet, false, "A spreadsheet, not a text file",
+     "The file is an .ods spreadsheet under a text file's name. Open it and save it as text: %1."},
+    {MessageKind::TextDocument, false, "A text document, not a text file",
+     "The file is an .odt document. Put the questions in a spreadsheet, one to a row, and save "
+     "it as text: %1."},
+    {MessageKind::ZipArchive, false, "A spreadsheet or archive, not a text file",
+     "The file is an .xlsx spreadsheet or another archive under a text file's name. Open it and "
+     "save it as text: %1."},
+    {MessageKind::OfficeFile, false, "An Office file, not a text file",
+     "The file is an older Office file, such as .xls. Open it and save it as text: %1."},
+    {MessageKind::Pdf, false, "A PDF document, not a text file",
+     "Velnor cannot read a PDF. Put the questions in a spreadsheet, one to a row, and save it as "
+     "text: %1."},
+    {MessageKind::NotUtf8, true, "Saved in an old character set",
+     "The file was saved in an old character set such as Windows-1252, so a letter like \u201C"
+     "\u00E9\u201D is not what Velnor reads, and Velnor uses none of the file. Save it again: %1."},
+    {MessageKind::TooFewColumns, true, "Too few columns",
+     "A question needs six cells side by side: the question in column A, the four options in "
+     "columns B to E, and the number of the right option in column F. Fill in the missing cells."},
+    {MessageKind::SavedWithCommas, true, "Saved with commas instead of tabs",
+     "The spreadsheet put commas (or semicolons) between the cells when it saved the file, and "
+     "Velnor needs tabs. Save it again: %1."},
+    {MessageKind::SpacesForTabs, true, "Spaces instead of tabs",
+     "The cells are separated by spaces, and Velnor needs one tab between cells. Replace the "
+     "spaces between the cells with a tab, or paste the rows into a spreadsheet and save it: %1."},
+    {MessageKind::LineBreakInCell, true, "A cell with a line break",
+     "A cell holds a line break (typed with Ctrl+Enter or Alt+Enter), and Velnor ends a row at "
+     "every line break. Click into the cell, delete the line break, and save again."},
+    {MessageKind::AnswerEmpty, true, "No answer number",
+     "Write the number of the right option, 1 to 4, in column F."},
+    {MessageKind::AnswerWithDecimals, true, "Answer written with decimals",
+     "The answer cells have a number format with decimals, so the spreadsheet saved 2 as "
+     "\u201C2.0\u201D. Select column F, choose Format \u25B8 Cells, pick the category "
+     "\u201CNumber\u201D with 0 decimal places, and save again."},
+    {MessageKind::AnswerNotWhole, true, "Answer not a whole number",
+     "Write the number of the right option, 1 to 4, with no decimals."},
+    {MessageKind::AnswerLetter, true, "Answer written as a letter",
+     "Write the number of the right option instead of a letter: 1 for A, 2 for B, 3 for C and 4 "
+     "for D."},
+    {MessageKind::AnswerOptionText, true, "Answer written as the option's text",
+     "Write the number of the right option, 1 to 4, in column F, not its text."},
+    {MessageKind::AnswerInQuotes, true, "Answer in double quotes",
+     "The spreadsheet put the answers in double quotes when it saved the file, because they are "
+     "stored as text or \u201CQuote all text cells\u201D was ticked. Save it again: %1, with "
+     "\u201CQuote all text cells\u201D not ticked."},
+    {MessageKind::AnswerInvisibleCharacter, true, "Answer with a character that cannot be seen",
+     "The answer holds a character that cannot be seen, often pasted from a web page. Delete "
+     "what is in the cell and type the number again."},
+    {MessageKind::AnswerOutOfRange, true, "Answer not 1 to 4",
+     "The options are numbered 1 to 4, from column B to column E: write the number of the right "
+     "one."},
+    {MessageKind::AnswerNotANumber, true, "Answer not a number",
+     "Write the number of the right option, 1 to 4, in column F."},
+    {MessageKind::EmptyRightOption, true, "The right option is empty",
+     "The right answer shows as a blank option. Write the answer in its cell, or correct the "
+     "number in column F."},
+    {MessageKind::EmptyOption, true, "Empty option",
+     "Velnor shows an empty cell as a blank option. Write a text in each of the four option "
+     "cells, B to E, if that is not what you want."},
+    {MessageKind::HeaderLooksLikeQuestion, true, "First row looks like a question",
+     "Velnor always skips the first row as the header. Insert a row above the first question "
+     "(Sheet \u25B8 Insert Rows \u25B8 Rows Above) and write the names of the columns in it."},
+    {MessageKind::QuotedFields, true, "Text in double quotes",
+     "The spreadsheet put double quotes around these cells when it saved the file, and Velnor "
+     "shows them as written. Save it again: %1, with \u201CQuote all text cells\u201D not "
+     "ticked."},
+};
+
+constexpr bool in_kind_order()
+{
+    for (size_t i = 0; i < std::size(kind_words); ++i)
+        if (size_t(kind_words[i].kind) != i)
+            return false;
+    return size_t(MessageKind::QuotedFields) + 1 == std::size(kind_words);
+}
+static_assert(in_kind_order(), "kind_words lists every kind once, in order");
+
+const KindWords &words_of(MessageKind kind)
+{
+    return kind_words[std::clamp<size_t>(size_t(kind), 0, std::size(kind_words) - 1)];
+}
+
+} // namespace
+
+QString kind_title(MessageKind kind)
+{
+    return QString::fromUtf8(words_of(kind).title);
+}
+
+QString kind_heading(MessageKind kind, qsizetype lines)
+{
+    if (!words_of(kind).about_lines)
+        return kind_title(kind);
+    return kind_title(kind) + u": "_s + counted(lines, u"line", u"lines");
+}
+
+QString kind_fix(MessageKind kind)
+{
+    const QString fix = QString::fromUtf8(words_of(kind).fix);
+    return fix.contains(u"%1"_s) ? fix.arg(save_steps(u"questions.tsv"_s)) : fix;
 }
 
 MessagePlace message_place(const QString &name, QStringView message)

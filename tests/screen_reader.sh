@@ -607,8 +607,8 @@ echo "The check window, velnor-check --window:"
 questions=()
 start_orca
 start_check_window "$quiz"
-hears "opens on a file with three faults" "Line 2: skipped" "is a letter" "1 question will load" \
-    -- "1 question will load."
+hears "opens on a file with three faults" "Line 2: skipped" "is a letter" "1 of 4 questions will load" \
+    -- "1 of 4 questions will load: 3 lines are skipped."
 tap Down
 hears "Down: the next problem" "Line 4: skipped" "only a tab separates columns" -- "Line 4: skipped"
 tap Down

@@ -11,6 +11,12 @@
 // with the character set 1 (Windows-1252) and 65535 (UTF-16), plain
 // '--convert-to csv', xlsx and ods (renamed), and the answers in cells with
 // the number format 0.0. stray_byte.tsv is the first with one byte 0x92.
+// libreoffice_empty_option.tsv, libreoffice_line_break.tsv and
+// libreoffice_comma_utf8.csv were made the same way from sheets of their own
+// (each a UTF-8 TSV opened with --infilter='Text - txt - csv
+// (StarCalc):9,34,76,1' and saved as .ods, the line break in a cell made by
+// a quoted field over two lines): tabs as above, quote all text cells with
+// '9,34,76,1,,0,true,true', and commas in UTF-8 with '44,34,76,1,,0,false'.
 
 #include "core/question_check.h"
 #include "core/question_parser.h"
@@ -102,6 +108,11 @@ class TestCheck : public QObject {
 private Q_SLOTS:
     void messages_data();
     void messages();
+    void fields_data();
+    void fields();
+    void kinds();
+    void near_misses_data();
+    void near_misses();
     void across_reads_data();
     void across_reads();
     void fixtures_data();
@@ -169,7 +180,7 @@ void TestCheck::messages_data()
                skipped(3, u"Q\u2192a"_s, too_few.arg("2 columns")),
                skipped(6, u"x"_s, too_few.arg("1 column")),
                "q.tsv: note: 2 rows that load have fields in double quotes, the first on line 2",
-               "3 questions will load."};
+               "3 of 5 questions will load: 2 lines are skipped."};
     QTest::newRow("first line a question after a byte-order mark")
         << "\xEF\xBB\xBF" + q1 + q2
         << QStringList{
@@ -184,7 +195,7 @@ void TestCheck::messages_data()
                        skipped(6, u"Q\u2192a\u2192b\u2192c\u2192d\u2192C"_s,
                                u": the answer \u201CC\u201D is a letter: write the number of the "
                                "right option instead, 3 if \u201CC\u201D means the third option"_s),
-                       "4 questions will load."};
+                       "4 of 6 questions will load: 2 lines are skipped."};
     QTest::newRow("comma-separated")
         << header + "What is 2 + 2?,1,2,3,4,4\n"
         << QStringList{skipped(2, "What is 2 + 2?,1,2,3,4,4",
@@ -210,7 +221,7 @@ void TestCheck::messages_data()
         << header + "   \n" + QByteArray(50, 'x') + "\ty\n" + q1
         << QStringList{skipped(2, "   ", too_few.arg("1 column")),
                        skipped(3, QString(40, u'x') + u'\u2026', too_few.arg("2 columns")),
-                       "1 question will load."};
+                       "1 of 3 questions will load: 2 lines are skipped."};
     QTest::newRow("row of just 40 characters, shown whole")
         << header + QByteArray(38, 'x') + "\ty\n"
         << QStringList{skipped(2, QString(38, u'x') + u"\u2192y"_s, too_few.arg("2 columns")),
@@ -311,6 +322,62 @@ void TestCheck::messages_data()
                                                      ": " + a.why),
                                              built_in + "its only row cannot be used."};
     }
+
+    QTest::newRow("empty option, noted")
+        << header + "Q\ta\t\tc\td\t1\n"
+        << QStringList{"q.tsv:2: note: option 2 (column C) is empty, so Velnor shows a blank "
+                       "option there",
+                       "1 question will load."};
+    QTest::newRow("two empty options, one of spaces")
+        << header + "Q\t\tb\t  \td\t2\n"
+        << QStringList{"q.tsv:2: note: options 1 and 3 (columns B and D) are empty, so Velnor "
+                       "shows blank options there",
+                       "1 question will load."};
+    QTest::newRow("empty right option")
+        << header + q1 + "Which gas do plants take in?\tOxygen\tHelium\tNitrogen\t\t4\n"
+        << QStringList{"q.tsv:3: the right option, option 4 (column E), is empty: Velnor will "
+                       "offer a blank option as the right answer; write the answer in column E, "
+                       "or the number of the right option in column F",
+                       "2 questions will load."};
+    const QString line_break =
+        u": its cell in column %1 holds a line break, which the spreadsheet saved as it is, "
+        "inside double quotes, and Velnor ends a row at every line break, so %2; take the line "
+        "break out of the cell"_s;
+    QTest::newRow("line break in the question's cell")
+        << header
+               + "\"Which planet is the largest\nin the solar system?\"\tMars\tVenus\tJupiter"
+                 "\tMercury\t3\n"
+               + q1
+        << QStringList{"q.tsv:2: lines 2 to 3 are one row of the sheet"
+                           + line_break.arg(
+                               "A", u"line 2 is skipped and line 3 loads as a question of its "
+                                    "own, \u201Cin the solar system?\"\u2192Mars\u2192Venus\u2192"
+                                    "Jupiter\u2026\u201D"_s),
+                       "2 of 3 questions will load: 1 line is skipped."};
+    QTest::newRow("line break in an option, both lines skipped")
+        << header + "Q\t\"a\nb\"\tc\td\te\t1\n" + q1
+        << QStringList{"q.tsv:2: lines 2 to 3 are one row of the sheet"
+                           + line_break.arg("B", "lines 2 to 3 are skipped"),
+                       "1 of 3 questions will load: 2 lines are skipped."};
+    QTest::newRow("line break with an empty line, then a fault on the next row")
+        << header + "\"Q\n\nmore\"\ta\tb\tc\td\t1\n" + "Q\ta\n"
+        << QStringList{"q.tsv:2: lines 2 to 4 are one row of the sheet"
+                           + line_break.arg("A", u"line 2 is skipped and line 4 loads as a "
+                                                 "question of its own, \u201Cmore\"\u2192a\u2192b"
+                                                 "\u2192c\u2192d\u21921\u201D"_s),
+                       skipped(5, u"Q\u2192a"_s, too_few.arg("2 columns")),
+                       "1 of 3 questions will load: 2 lines are skipped."};
+    // A quote that does not close as a spreadsheet closes a cell is told
+    // line by line, as before.
+    QTest::newRow("opening quote never closed")
+        << header + "\"Say hi\n" + q1
+        << QStringList{skipped(2, "\"Say hi", too_few.arg("1 column")),
+                       "1 of 2 questions will load: 1 line is skipped."};
+    QTest::newRow("closed, but too few columns for a question")
+        << header + "\"a\nb\"\tc\n"
+        << QStringList{skipped(2, "\"a", too_few.arg("1 column")),
+                       skipped(3, u"b\"\u2192c"_s, too_few.arg("2 columns")),
+                       built_in + "none of its 2 rows can be used."};
 
     QTest::newRow("CSV quoting")
         << header + "\"What does \"\"HTML\"\" stand for?\"\ta\tb\tc\td\t1\n" + q1
@@ -436,7 +503,7 @@ void TestCheck::messages_data()
     QTest::newRow("PDF header, then rows")
         << QByteArray("%PDF-1.4\nQ\ta\tb\n") + q1
         << QStringList{skipped(2, u"Q\u2192a\u2192b"_s, too_few.arg("3 columns")),
-                       "1 question will load."};
+                       "1 of 2 questions will load: 1 line is skipped."};
     QTest::newRow("ZIP header, then a row that loads")
         << QByteArray("PK\x03\x04\n") + q1 << QStringList{"1 question will load."};
     QTest::newRow("PDF, its lines of text not reported")
@@ -469,6 +536,107 @@ void TestCheck::messages()
         check_question_file(u"q.tsv"_s, path, [&](const QString &message) { streamed << message; });
     QCOMPARE(streamed + QStringList{from_file.summary}, expected);
     QCOMPARE(from_file.questions, report.questions);
+}
+
+// A message as a view would group and place it: its kind's title, whether
+// it is a note, the place in the sheet, and for a bad byte where it stands in
+// its line and what it is.
+static QString fields_of(const CheckMessage &m)
+{
+    QString out = kind_title(m.kind) + u" | "_s
+                  + (m.severity == CheckMessage::Severity::Note ? u"note"_s : u"problem"_s)
+                  + u" | "_s + sheet_place(m);
+    if (m.kind == MessageKind::NotUtf8)
+        out += u" | %1, 0x%2, %3"_s.arg(m.character)
+                   .arg(uint(m.byte), 0, 16)
+                   .arg(m.as_windows_1252 ? QString(QChar(m.as_windows_1252)) : u"-"_s);
+    return out;
+}
+
+void TestCheck::fields_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("expected");
+
+    const QByteArray q1 = "Q1\ta\tb\tc\td\t1\n";
+    QTest::newRow("bad byte in option 1")
+        << header + "Q\tcaf\xE9\n"
+        << QStringList{"Saved in an old character set | problem | row 2, column B (option 1) | "
+                       u"6, 0xe9, \u00E9"_s};
+    QTest::newRow("bad byte undefined in Windows-1252")
+        << header + q1 + "Q\ta\tb\tc\td\t1\t\x81\n"
+        << QStringList{"Saved in an old character set | problem | row 3, column G | 13, 0x81, -"};
+    QTest::newRow("skipped rows, each kind")
+        << header + "Q\ta\n" + "Q,a,b,c,d,1\n" + "Q  a  b  c  d  1\n" + "Q\ta\tb\tc\td\tB\n"
+               + "Q\ta\tb\tc\td\t2.0\n" + "Q\ta\tb\tc\td\t\"2\"\n" + "Q\ta\tb\tc\td\t5\n"
+        << QStringList{"Too few columns | problem | row 2",
+                       "Saved with commas instead of tabs | problem | row 3",
+                       "Spaces instead of tabs | problem | row 4",
+                       "Answer written as a letter | problem | row 5, column F (the answer)",
+                       "Answer written with decimals | problem | row 6, column F (the answer)",
+                       "Answer in double quotes | problem | row 7, column F (the answer)",
+                       "Answer not 1 to 4 | problem | row 8, column F (the answer)"};
+    QTest::newRow("notes") << q1 + "Q\ta\t\"b\"\tc\td\t2\n" + "Q\t\ta\tb\tc\t2\n"
+                                  + "Q\t\"a\"\tb\tc\td\t1\n"
+                           << QStringList{
+                                  "First row looks like a question | note | row 1",
+                                  "Text in double quotes | note | row 2, column C (option 2)",
+                                  "Empty option | note | row 3, column B (option 1)",
+                                  "Text in double quotes | note | "};
+    // The sheet has one row fewer than the file has lines after such a cell.
+    QTest::newRow("a cell with a line break, then rows of the sheet")
+        << header + "\"Q\nx\"\ta\tb\tc\td\t1\n" + "Q\ta\n" + "Q\ta\tb\tc\t\t4\n"
+        << QStringList{"A cell with a line break | problem | rows 2 to 3, column A (the question)",
+                       "Too few columns | problem | row 3",
+                       "The right option is empty | problem | row 4, column E (option 4)"};
+    QTest::newRow("not a text file")
+        << QByteArray("\xFF\xFEh\0") << QStringList{"Saved as UTF-16 text | problem | row 1"};
+}
+
+// What a view needs besides the words, and the same lines as without a sink.
+void TestCheck::fields()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, expected);
+    QStringList fields, lines;
+    const CheckReport report = check_question_bytes(u"q.tsv"_s, bytes, [&](const CheckMessage &m) {
+        fields << fields_of(m);
+        lines << m.text();
+        QCOMPARE(m.name, u"q.tsv"_s);
+        QVERIFY(m.last_line >= m.line);
+    });
+    QCOMPARE(fields, expected);
+    QCOMPARE(lines, check_question_bytes(u"q.tsv"_s, bytes).messages);
+    QCOMPARE(report.messages, QStringList());
+}
+
+// The words a view shows once for each kind.
+void TestCheck::kinds()
+{
+    QCOMPARE(kind_heading(MessageKind::AnswerLetter, 100),
+             u"Answer written as a letter: 100 lines"_s);
+    QCOMPARE(kind_heading(MessageKind::EmptyOption, 1), u"Empty option: 1 line"_s);
+    QCOMPARE(kind_heading(MessageKind::NoSuchFile, 1), u"No question file"_s);
+    for (const MessageKind kind : {MessageKind::SavedWithCommas, MessageKind::NotUtf8,
+                                   MessageKind::QuotedFields, MessageKind::AnswerInQuotes}) {
+        const QString fix = kind_fix(kind);
+        for (const QString &step :
+             {u"File \u25B8 Save As"_s, u"\u201CText CSV\u201D"_s,
+              u"\u201CEdit filter settings\u201D"_s, u"\u201CUnicode (UTF-8)\u201D"_s,
+              u"the field delimiter {Tab}"_s, u"an empty string delimiter"_s})
+            QVERIFY2(fix.contains(step), qPrintable(fix));
+    }
+    QVERIFY(kind_fix(MessageKind::AnswerWithDecimals).contains(u"Format \u25B8 Cells"_s));
+    for (int k = 0; k <= int(MessageKind::QuotedFields); ++k) {
+        QVERIFY(!kind_title(MessageKind(k)).isEmpty());
+        QVERIFY(!kind_fix(MessageKind(k)).isEmpty());
+        QVERIFY(!kind_fix(MessageKind(k)).contains(u'%'));
+    }
+    QCOMPARE(column_letter(1), u"A"_s);
+    QCOMPARE(column_letter(26), u"Z"_s);
+    QCOMPARE(column_letter(27), u"AA"_s);
+    QCOMPARE(column_letter(702), u"ZZ"_s);
+    QCOMPARE(column_letter(703), u"AAA"_s);
 }
 
 void TestCheck::across_reads_data()
@@ -609,6 +777,41 @@ void TestCheck::fixtures_data()
                        "\u201C\u2019\u201D)"_s
                            + not_utf8,
                        built_in + "the file is not UTF-8 text (line 5)."};
+    QTest::newRow("LibreOffice, an empty right option")
+        << "libreoffice_empty_option.tsv" << 0
+        << QStringList{"libreoffice_empty_option.tsv:2: the right option, option 4 (column E), is "
+                       "empty: Velnor will offer a blank option as the right answer; write the "
+                       "answer in column E, or the number of the right option in column F",
+                       "libreoffice_empty_option.tsv:4: note: option 3 (column D) is empty, so "
+                       "Velnor shows a blank option there",
+                       "3 questions will load."};
+    QTest::newRow("LibreOffice, a line break in a cell, quote all text cells")
+        << "libreoffice_line_break.tsv" << 0
+        << QStringList{
+               u"libreoffice_line_break.tsv:2: lines 2 to 3 are one row of the sheet: its "
+               "cell in column A holds a line break, which the spreadsheet saved as it "
+               "is, inside double quotes, and Velnor ends a row at every line break, so "
+               "line 2 is skipped and line 3 loads as a question of its own, \u201Cin the "
+               "solar system?\"\u2192\"Mars\"\u2192\"Venus\"\u2192\"Ju\u2026\u201D; take the "
+               "line break out of the cell"_s,
+               quoting_note("libreoffice_line_break.tsv:4", "\"What is the capital of France?\""),
+               "2 of 3 questions will load: 1 line is skipped."};
+    QStringList commas;
+    const char *const comma_rows[] = {
+        "What is the capital of France?,Berlin,Pa\u2026",
+        "\"What does \"\"HTML\"\" stand for?\",HyperTex\u2026",
+        "Which caf\u00E9 drink has steamed milk?,Espre\u2026",
+        "How many sides has a hexagon?,5,6,7,8,2",
+        "Which is a prime number?,4,6,9,11,4",
+        "Wie hei\u00DFt die Hauptstadt \u00D6sterreichs?,Wi\u2026",
+    };
+    for (int i = 0; i < 6; ++i)
+        commas << u"libreoffice_comma_utf8.csv:%1: skipped \u201C%2\u201D"_s.arg(i + 2).arg(
+                      QString::fromUtf8(comma_rows[i]))
+                      + too_few.arg("1 column") + comma_hint;
+    QTest::newRow("LibreOffice, CSV in UTF-8")
+        << "libreoffice_comma_utf8.csv" << 1
+        << commas + QStringList{built_in + "none of its 6 rows can be used."};
     QTest::newRow("the example file")
         << "../../examples/questions.tsv" << 0 << QStringList{"6 questions will load."};
 }
@@ -624,7 +827,7 @@ void TestCheck::fixtures()
     QCOMPARE(run.status, status);
 }
 
-enum class Home { Empty, DocumentsIsAFile, FolderOnly, ValidFile };
+enum class Home { Empty, DocumentsIsAFile, FolderOnly, CsvBeside, ValidFile };
 
 void TestCheck::default_file_data()
 {
@@ -647,6 +850,18 @@ void TestCheck::default_file_data()
         << Home::FolderOnly << 1
         << QStringList{"HOME/Documents/Velnor/questions.tsv: no such file",
                        built_in + "there is no such file."};
+    QTest::newRow("a CSV file where the file should be")
+        << Home::CsvBeside << 1
+        << QStringList{"HOME/Documents/Velnor/questions.tsv: no such file",
+                       u"HOME/Documents/Velnor/questions.csv: this file is there instead, and "
+                       "Velnor reads only questions.tsv: if it was saved with tabs between the "
+                       "columns, rename it questions.tsv; if not, open it and save it again: in "
+                       "LibreOffice Calc, choose File \u25B8 Save As, the file type \u201CText "
+                       "CSV\u201D and the name questions.tsv, tick \u201CEdit filter "
+                       "settings\u201D, save, keep the format, then set the character set "
+                       "\u201CUnicode (UTF-8)\u201D, the field delimiter {Tab} and an empty string "
+                       "delimiter"_s,
+                       built_in + "there is no such file."};
     QTest::newRow("a file that loads")
         << Home::ValidFile << 0 << QStringList{"1 question will load."};
 }
@@ -666,8 +881,8 @@ void TestCheck::default_file()
     } else if (setup != Home::Empty) {
         QVERIFY(QDir().mkpath(folder));
     }
-    if (setup == Home::ValidFile) {
-        QFile file(folder + "/questions.tsv");
+    if (setup == Home::ValidFile || setup == Home::CsvBeside) {
+        QFile file(folder + (setup == Home::CsvBeside ? "/questions.csv" : "/questions.tsv"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(header + "Q\ta\tb\tc\td\t1\n");
     }
@@ -731,6 +946,66 @@ void TestCheck::file_problems()
     const CheckReport report = check_question_file(u"F"_s, QFile::encodeName(path));
     QCOMPARE(report.messages + QStringList{report.summary}, expected);
     QCOMPARE(report.questions, 0);
+}
+
+void TestCheck::near_misses_data()
+{
+    QTest::addColumn<QStringList>("there"); // files beside the missing questions.tsv
+    QTest::addColumn<QStringList>("expected");
+
+    const QString steps =
+        u"in LibreOffice Calc, choose File \u25B8 Save As, the file type \u201CText CSV\u201D and "
+        "the name questions.tsv, tick \u201CEdit filter settings\u201D, save, keep the format, "
+        "then set the character set \u201CUnicode (UTF-8)\u201D, the field delimiter {Tab} and "
+        "an empty string delimiter"_s;
+    const auto text = [&](const QString &name) {
+        return "DIR/" + name
+               + ": this file is there instead, and Velnor reads only questions.tsv: if it was "
+                 "saved with tabs between the columns, rename it questions.tsv; if not, open it "
+                 "and save it again: "
+               + steps;
+    };
+    const auto sheet = [&](const QString &name) {
+        return "DIR/" + name
+               + ": this spreadsheet is there instead, and Velnor reads only questions.tsv, a text "
+                 "file: open it and save a copy as text: "
+               + steps;
+    };
+    const QString missing = u"DIR/questions.tsv: no such file"_s;
+    for (const char *name : {"questions.csv", "questions.tsv.csv", "questions.txt"})
+        QTest::newRow(name) << QStringList{name} << QStringList{missing, text(name)};
+    QTest::newRow("Questions.tsv")
+        << QStringList{"Questions.tsv"}
+        << QStringList{missing, u"DIR/Questions.tsv: this file is there instead, and its name "
+                                "differs only in capital letters, which count: rename it "
+                                "questions.tsv"_s};
+    for (const char *name : {"questions.ods", "QUESTIONS.xlsx"})
+        QTest::newRow(name) << QStringList{name} << QStringList{missing, sheet(name)};
+    QTest::newRow("several, in the order of their names")
+        << QStringList{"questions.txt", "questions.ods", "questions.csv"}
+        << QStringList{missing, text("questions.csv"), sheet("questions.ods"),
+                       text("questions.txt")};
+    QTest::newRow("other names are not near")
+        << QStringList{"answers.csv", "questions-old.tsv", "questions.tsv.bak", "my questions.csv"}
+        << QStringList{missing};
+}
+
+// A file beside a missing one that was meant to be it is named, with how to
+// make it the file Velnor reads.
+void TestCheck::near_misses()
+{
+    QFETCH(QStringList, there);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString &name : there) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const CheckReport report = check_question_file(
+        dir.path() + "/questions.tsv", QFile::encodeName(dir.filePath(u"questions.tsv"_s)));
+    QCOMPARE(report.messages.join(u'\n').replace(dir.path(), "DIR"), expected.join(u'\n'));
+    QCOMPARE(report.summary, built_in + "there is no such file.");
 }
 
 void TestCheck::command_line_data()
@@ -874,7 +1149,7 @@ void TestCheck::names()
              place
                  + u":2: skipped \u201CQ\u2192a\u201D: it has only 2 columns, and a question "
                    "needs 6: the question, four options and the number of the right one\n"
-                   "1 question will load.\n"_s);
+                   "1 of 2 questions will load: 1 line is skipped.\n"_s);
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
 }

@@ -191,7 +191,7 @@ void TestCheckWindow::report_data()
                  "Largest planet?,Mars,Venus,Jupiter,Mercury,3\n"
                  "How many sides has a hexagon?\t5\t6\t7\t8\t2.0\n"
                  "Boiling point of water?\t90\t100\t110\t120\t4\n"
-        << u"2 questions will load."_s
+        << u"2 of 5 questions will load: 3 lines are skipped."_s
         << QStringList{u"Line 2: skipped “What is 2 + 2?→3→4→5→6→B”: the answer “B” is a letter: "
                        u"write "
                        "the number of the right option instead, 2 if “B” means the second option"_s,
@@ -507,10 +507,10 @@ void TestCheckWindow::spoken()
     QCOMPARE(QAccessible::queryAccessibleInterface(w->announcer.bar)->text(QAccessible::Name),
              u"File: "_s + file() + u" 2 questions will load."_s);
 
-    QVERIFY(write_in_place(file(), header + "A\n" + good_rows(2).sliced(header.size())));
+    QVERIFY(write_in_place(file(), header + "Q1?\ta\tb\t\td\t2\n" + "Q2?\ta\tb\tc\td\t2\n"));
     QTRY_COMPARE_WITH_TIMEOUT(told(*w), u"2 questions will load."_s, in_time_ms);
-    // The same verdict, but a new problem: the focus moves to it only when
-    // the teacher asks again.
+    // The same verdict, but a new note: the focus moves to it only when the
+    // teacher asks again.
     QTRY_COMPARE_WITH_TIMEOUT(w->problems.rowCount(), 1, in_time_ms);
     QCOMPARE(w->focusWidget(), w->btn_again);
 
