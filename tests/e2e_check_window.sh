@@ -73,6 +73,7 @@ shows_within() {
     shift 2
     wait_for "$seconds" shows "$@" || fail "$when the window does not show: $*; it shows: $(cat "$work/texts")"
 }
+faulty_verdict='1 of 4 questions will load: 3 lines are skipped.'
 first_problem='Line 2: skipped “What is 2 + 2?→3→4→5→6→B”: the answer “B” is a letter: write the number of the right option instead, 2 if “B” means the second option'
 
 export HOME=$work/home
@@ -89,7 +90,7 @@ geometry=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } E
 [ "$geometry" = 900x620 ] || fail "window is $geometry, not 900x620"
 
 grab_painted "$wid" "$work/faulty.png" || fail "the window was never painted"
-shows_within 10 "with faults in the file" "File: $work/quiz/quiz.tsv" "1 question will load." \
+shows_within 10 "with faults in the file" "File: $work/quiz/quiz.tsv" "$faulty_verdict" \
     "Problems (3)" "$first_problem" "Questions that will load (1)" "Capital of France?" "✓ Paris"
 # paints_other_than FILE: a stable grab that differs from FILE.
 paints_other_than() {
@@ -106,7 +107,7 @@ printf '%s' "$faulty" >"$work/quiz/quiz.tsv.new"
 mv "$work/quiz/quiz.tsv.new" "$work/quiz/quiz.tsv"
 rm -f "$work/grab-previous.png"
 wait_for 10 paints_other_than "$work/fixed.png" || fail "the window did not change when the faults came back by a rename"
-shows_within 10 "the faults back by a rename," "1 question will load." "Problems (3)" "$first_problem" \
+shows_within 10 "the faults back by a rename," "$faulty_verdict" "Problems (3)" "$first_problem" \
     "Questions that will load (1)"
 
 written=$(cd "$HOME" && find . -mindepth 1 | tr '\n' ' ')
@@ -136,7 +137,7 @@ Try 'velnor-check --help' for more information." "$check" --window a b
 (cd "$work/quiz" && exec "$check" --window quiz.tsv) >"$work/stdout" 2>"$work/stderr" &
 app=$!
 pids+=($app)
-wait_for 20 shows "1 question will load." || fail "the window did not open again"
+wait_for 20 shows "$faulty_verdict" || fail "the window did not open again"
 kill "${pids[0]}"
 wait_for 10 sh -c "! kill -0 $app" || fail "still running after its display was gone"
 status=0

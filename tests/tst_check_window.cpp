@@ -547,7 +547,8 @@ void TestCheckWindow::long_report()
     QVERIFY(write_in_place(file(), bytes));
     std::optional<CheckWindow> w;
     QVERIFY(open(w));
-    QCOMPARE(w->verdict_label->text(), u"5000 questions will load."_s);
+    QCOMPARE(w->verdict_label->text(),
+             u"5000 of 10000 questions will load: 5000 lines are skipped."_s);
     QCOMPARE(w->problems_label->text(), u"&Problems (5000)"_s);
     QCOMPARE(w->questions_label->text(), u"&Questions that will load (5000)"_s);
     const QStringList messages = checker_messages(file());
