@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "core/question_check.h"
+#include "gui/check_run.h"
 #include "gui/check_window.h"
 
 #include <QAccessible>
@@ -15,6 +16,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -23,6 +25,7 @@
 
 #include "scratch_home.h"
 
+#include <atomic>
 #include <cstdio>
 #include <unistd.h>
 
@@ -309,8 +312,9 @@ void TestCheckWindow::follows_the_file()
 
 void TestCheckWindow::a_later_file_wins()
 {
-    // A long check still under way gives way to the one asked for after it,
-    // and nothing of it reaches the screen.
+    // A long check still under way gives way to the one asked for after it
+    // at once: it hands over nothing more, not even the rest of what it had
+    // read, and nothing of it reaches the screen.
     QByteArray long_file = header;
     for (int i = 0; i < 200000; ++i)
         long_file += "Q?\ta\tb\tc\td\tx\n";
@@ -318,14 +322,39 @@ void TestCheckWindow::a_later_file_wins()
     const QString short_file = dir->filePath(u"short.tsv"_s);
     QVERIFY(write_in_place(short_file, good_rows(2)));
 
-    CheckWindow w(QFile::encodeName(file()), example_path);
+    // The long check is held at its first batch of problems until the short
+    // file is asked for; whatever it hands over after that is too late.
+    QSemaphore under_way, go_on;
+    std::atomic<int> long_run = 0, too_late = 0;
+    CheckWindow w(QFile::encodeName(dir->filePath(u"none.tsv"_s)), example_path);
     QSignalSpy checked(&w, &CheckWindow::checked);
+    QVERIFY(checked.wait(in_time_ms));
+    const auto late = [&](int run) {
+        if (run == long_run)
+            ++too_late;
+    };
+    connect(
+        w.worker, &CheckRun::problems, w.worker,
+        [&](int run) {
+            if (long_run != 0)
+                return late(run);
+            long_run = run;
+            under_way.release();
+            go_on.acquire();
+        },
+        Qt::DirectConnection);
+    connect(w.worker, &CheckRun::verdict, w.worker, late, Qt::DirectConnection);
+    connect(w.worker, &CheckRun::finished, w.worker, late, Qt::DirectConnection);
+    w.check_file(QFile::encodeName(file()));
+    QVERIFY(under_way.tryAcquire(1, in_time_ms * 4));
     w.check_file(QFile::encodeName(short_file));
+    go_on.release();
     QVERIFY(checked.wait(in_time_ms * 4));
+    QCOMPARE(too_late.load(), 0);
     QCOMPARE(w.verdict_label->text(), u"2 questions will load."_s);
     QCOMPARE(w.problems.rowCount(), 0);
     QCOMPARE(w.questions.rowCount(), 2);
-    QCOMPARE(checked.size(), 1);
+    QCOMPARE(checked.size(), 2);
 }
 
 void TestCheckWindow::drop()
@@ -402,8 +431,10 @@ void TestCheckWindow::from_the_example()
     QCOMPARE(w->btn_create->isVisible(), offered);
     if (offered)
         QCOMPARE(w->focusWidget(), w->btn_create);
+    // Between the window's test that nothing is there and its making of the
+    // file, as another program could.
     if (!meanwhile.isNull())
-        QVERIFY(write_in_place(file(), meanwhile));
+        w->before_making = [&] { write_in_place(file(), meanwhile); };
 
     QFile example_file(example_path);
     QVERIFY(example_file.open(QIODevice::ReadOnly));
