@@ -191,6 +191,7 @@ private Q_SLOTS:
     void follows_a_link();
     void keeps_its_place_data();
     void keeps_its_place();
+    void looks_again_at_a_fresh_file();
     void opens_as_the_caller_data();
     void opens_as_the_caller();
     void closes_at_once();
@@ -857,6 +858,26 @@ void TestCheckWindow::keeps_its_place()
     QCOMPARE(w->problems.rowCount(), 1);
     QCOMPARE(w->problem_view->currentIndex().row(), 0);
     QCOMPARE(w->question_view->currentIndex().row(), 0);
+}
+
+void TestCheckWindow::looks_again_at_a_fresh_file()
+{
+    // A file changed within the last tick of the file system's clock could
+    // change again within it and show the same times: then anything that
+    // happens beside it checks it again. Its time here is later than the
+    // clock, as on a share whose clock is ahead, so that it stays so.
+    QVERIFY(write_in_place(file(), good_rows(1)));
+    const timespec ahead[2] = {{::time(nullptr) + 60, 0}, {::time(nullptr) + 60, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(file()).constData(), ahead, 0), 0);
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    QSignalSpy checked(&*w, &CheckWindow::checked);
+    QVERIFY(!checked.wait(FileWatch::settle_ms * 4));
+    QVERIFY(write_in_place(dir->filePath(u".~lock.questions.tsv#"_s), "x\n"));
+    QVERIFY(checked.wait(in_time_ms));
+    QCOMPARE(checked.size(), 1);
+    // Once, and then nothing is looked at again until something happens.
+    QVERIFY(!checked.wait(FileWatch::settle_ms * 4));
 }
 
 QByteArray TestCheckWindow::fake_opener(QProcessEnvironment &environment, const QByteArray &opened)
