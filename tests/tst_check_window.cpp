@@ -202,7 +202,7 @@ private:
     bool open(std::optional<CheckWindow> &w);
 
     // A fake xdg-open, first on PATH, that writes what it was handed and
-    // its environment to `opened`, and where it runs from.
+    // its environment to `opened`.
     QByteArray fake_opener(QProcessEnvironment &environment, const QByteArray &opened);
 
     std::optional<QTemporaryDir> dir;
@@ -712,6 +712,7 @@ void TestCheckWindow::keeps_the_bytes_of_a_name()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QByteArray opened = root + "/opened";
     const auto path_back = restore_environment_variable("PATH");
+    const auto opened_back = restore_environment_variable("VELNOR_OPENED");
     fake_opener(environment, opened);
     w->caller_environment = environment;
     const QByteArray url = "file://" + root.toPercentEncoding("/") + "/caf%E9/new";
@@ -891,6 +892,7 @@ QByteArray TestCheckWindow::fake_opener(QProcessEnvironment &environment, const 
     QFile::setPermissions(opener, QFile::ReadOwner | QFile::ExeOwner);
     const QByteArray path = QFile::encodeName(bin) + ':' + qgetenv("PATH");
     qputenv("PATH", path);
+    qputenv("VELNOR_OPENED", opened);
     environment.insert(u"PATH"_s, QString::fromLocal8Bit(path));
     environment.insert(u"VELNOR_OPENED"_s, QFile::decodeName(opened));
     return path;
@@ -923,6 +925,7 @@ void TestCheckWindow::opens_as_the_caller()
     const auto runtime_back = restore_environment_variable("XDG_RUNTIME_DIR");
     const auto tmpdir_back = restore_environment_variable("TMPDIR");
     const auto path_back = restore_environment_variable("PATH");
+    const auto opened_back = restore_environment_variable("VELNOR_OPENED");
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QByteArray opened = root + "/opened";
