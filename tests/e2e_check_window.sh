@@ -9,8 +9,10 @@
 # fixed, and again when the faults come back by a rename; what it shows each
 # time is read from its accessibility tree, as a screen reader reads it. It
 # writes nothing, prints nothing, and closing it ends it with status 0; when
-# its display goes away it says so in one line. On Wayland it shows at the
-# same size, follows the file too, and names itself by the application's id.
+# its display goes away it says so in one line. Open the File and Open the
+# Folder hand a name that is not UTF-8 over as its bytes, in the caller's
+# environment, and make no runtime folder. On Wayland it shows at the same
+# size, follows the file too, and names itself by the application's id.
 # Without a display it says so in one line and exits with status 1.
 #   e2e_check_window.sh VELNOR_CHECK APP_ID
 set -euo pipefail
@@ -20,7 +22,7 @@ wayland_plugin=$qt_plugins/platforms/libqwayland.so
 [ -e "$wayland_plugin" ] || wayland_plugin=$qt_plugins/platforms/libqwayland-generic.so
 needs Xvfb xvfb openbox openbox wmctrl wmctrl xwininfo x11-utils import imagemagick \
     convert imagemagick compare imagemagick readelf binutils ps procps \
-    weston weston weston-screenshooter weston "$wayland_plugin" qt6-wayland \
+    weston weston weston-screenshooter weston "$wayland_plugin" qt6-wayland xdotool xdotool \
     dbus-daemon dbus /usr/libexec/at-spi-bus-launcher at-spi2-core /usr/bin/python3 python3 \
     /usr/lib/python3/dist-packages/gi python3-gi
 check=$(realpath "$1")
@@ -119,6 +121,48 @@ wait "$app" || status=$?
 [ "$status" -eq 0 ] || fail "exit status $status after closing the window; stderr: $(head -c 3000 "$work/stderr")"
 [ ! -s "$work/stdout" ] && [ ! -s "$work/stderr" ] || fail "printed: $(cat "$work/stdout" "$work/stderr")"
 
+# Open the File and Open the Folder, from the keyboard, on a file in a folder
+# whose name is not UTF-8: the opener (a stand-in for xdg-open) is handed the
+# URL of the name's own bytes, in the caller's environment, without the
+# session bus the window settled on for itself, and nothing makes a runtime
+# folder for it, whether XDG_RUNTIME_DIR names a missing one or none.
+mkdir "$work/caf"$'\xE9' "$work/bin" "$work/tmp"
+printf '%s' "$fixed" >"$work/caf"$'\xE9'/quiz.tsv
+cat >"$work/bin/xdg-open" <<'OPENER'
+#!/bin/sh
+{ printf '%s\n' "$1"; env; } >"$VELNOR_OPENED.new"
+mv "$VELNOR_OPENED.new" "$VELNOR_OPENED"
+OPENER
+chmod +x "$work/bin/xdg-open"
+open_from_the_keyboard() { # RUNTIME_DIR ("unset": none)
+    local runtime=(XDG_RUNTIME_DIR="$1") key url
+    [ "$1" != unset ] || runtime=(-u XDG_RUNTIME_DIR)
+    (cd "$work/caf"$'\xE9' && exec env -u DBUS_SESSION_BUS_ADDRESS "${runtime[@]}" TMPDIR="$work/tmp" \
+        PATH="$work/bin:$PATH" VELNOR_OPENED="$work/opened" "$check" --window quiz.tsv) \
+        >"$work/stdout" 2>"$work/stderr" &
+    app=$!
+    pids+=($app)
+    wait_for 20 has_window || fail "no window on caf\\xE9/quiz.tsv; stderr: $(head -c 2000 "$work/stderr")"
+    wid=$(window_id)
+    for key in f o; do
+        rm -f "$work/opened"
+        xdotool windowactivate --sync "$wid" key alt+$key
+        wait_for 10 test -e "$work/opened" || fail "Alt+${key^^} opened nothing"
+        url="file://$work/caf%E9"
+        [ $key = o ] || url+=/quiz.tsv
+        [ "$(head -n 1 "$work/opened")" = "$url" ] || fail "Alt+${key^^} handed over $(head -n 1 "$work/opened"), not $url"
+        ! grep -a '^DBUS_SESSION_BUS_ADDRESS=' "$work/opened" || fail "Alt+${key^^}: the opener got the window's own session bus"
+    done
+    [ ! -e "$work/no-run" ] || fail "XDG_RUNTIME_DIR=$1: the window made $work/no-run"
+    [ -z "$(ls -A "$work/tmp")" ] || fail "XDG_RUNTIME_DIR=$1: the window made $(ls -A "$work/tmp") in TMPDIR"
+    wmctrl -i -c "$wid"
+    wait_for 10 sh -c "! kill -0 $app" || fail "still running after its window was closed"
+    wait "$app" || fail "exit status $? after closing the window; stderr: $(head -c 3000 "$work/stderr")"
+    [ ! -s "$work/stdout" ] && [ ! -s "$work/stderr" ] || fail "printed: $(cat "$work/stdout" "$work/stderr")"
+}
+open_from_the_keyboard "$work/no-run"
+open_from_the_keyboard unset
+
 # No display, and a command line that names two files.
 said() {
     local expected_status=$1 line=$2 status=0
@@ -182,4 +226,4 @@ grep -qF "set_app_id(\"$app_id\")" "$work/weston.log" \
 kill "$app"
 wait "$app" 2>/dev/null || true
 [ ! -s "$work/stdout" ] && [ ! -s "$work/stderr" ] || fail "printed on Wayland: $(cat "$work/stdout" "$work/stderr")"
-echo "e2e check window: $geometry under X11 and on Wayland, showing each save's report; display gone or none: one line, status 1"
+echo "e2e check window: $geometry under X11 and on Wayland, showing each save's report; a name not UTF-8 opened as its bytes, in the caller's environment, with no runtime folder made; display gone or none: one line, status 1"
