@@ -893,6 +893,8 @@ void TestCheckWindow::item_read_on_focus()
     QVERIFY2(told.indexOf(view->accessibleName()) >= 0
                  && told.indexOf(view->accessibleName()) < told.lastIndexOf(item),
              qPrintable(told.join(u", "_s)));
+}
+
 void TestCheckWindow::follows_a_name_not_utf8_data()
 {
     // Under the fixture; "home" names the folder HOME points to, and the
