@@ -499,17 +499,9 @@ public:
             "as UTF-8 text"_s;
         if (r.bad_byte < 0)
             return at(r.line) + "this line is not valid UTF-8" + meaning;
-        QByteArrayView before = r.bytes.first(r.bad_byte);
-        // Editors do not show the byte-order mark, nor count it as a column.
-        if (r.line == 1 && before.startsWith("\xEF\xBB\xBF"))
-            before = before.sliced(3);
-        // What comes before is well-formed, so its characters are its bytes
-        // that are not continuation bytes.
-        const qsizetype column = 1 + std::count_if(before.begin(), before.end(), [](char b) {
-                                     return (b & 0xC0) != 0x80;
-                                 });
+        const qsizetype column = r.bad_column;
         // An ill-formed sequence never starts below 0x80.
-        const auto byte = static_cast<unsigned char>(r.bytes[r.bad_byte]);
+        const unsigned char byte = r.bad_value;
         const char16_t as_1252 = byte < 0xA0 ? windows_1252_high[byte - 0x80] : char16_t(byte);
         return name + u':' + QString::number(r.line) + u':' + QString::number(column) + ": byte 0x"
                + QString::number(byte, 16).toUpper() + " is not valid UTF-8"
