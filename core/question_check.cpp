@@ -6,6 +6,8 @@
 #include "core/question_file.h"
 #include "core/question_parser.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -649,7 +651,10 @@ CheckReport check_reading(
 // names named the same way, and a tab as well: a name has no columns.
 QString shown_name(QByteArrayView utf8)
 {
-    const QString text = QString::fromUtf8(utf8);
+    // A byte-order mark at the start of a piece is a character of the name,
+    // which QString::fromUtf8() would drop.
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = decode(utf8);
     QString out;
     for (qsizetype i = 0; i < text.size();) {
         const auto [code, units] = code_point_at(text, i);

@@ -878,6 +878,12 @@ void TestCheck::names_data()
     QTest::newRow("no-break space and an emoji, as they are")
         << QByteArray("Quiz\xC2\xA0\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB.tsv") << false
         << u"Quiz\u00A0\U0001F469\u200D\U0001F4BB.tsv"_s;
+    QTest::newRow("byte-order mark at the start")
+        << QByteArray("\xEF\xBB\xBFquiz.tsv") << false
+        << u"\u2039U+FEFF ZERO WIDTH NO-BREAK SPACE\u203Aquiz.tsv"_s;
+    QTest::newRow("byte-order mark after a byte not UTF-8")
+        << QByteArray("caf\xE9\xEF\xBB\xBF.tsv") << false
+        << u"caf\\xE9\u2039U+FEFF ZERO WIDTH NO-BREAK SPACE\u203A.tsv"_s;
     QTest::newRow("line break in the home folder")
         << QByteArray("jo\nse") << true << u"jo\u2039U+000A LINE FEED\u203Ase"_s;
 }
