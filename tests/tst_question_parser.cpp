@@ -287,9 +287,12 @@ void TestQuestionParser::parse_in_pieces()
     // kept of it is cut between characters: cut anywhere, the lines give the
     // same questions and the same reports, to the same bad byte.
     const QByteArray run(70000, 'x');
-    const QByteArray long_lines =
-        "\xEF\xBB\xBF" + run + "\xE2\x82\xAC\t\t\t\t\t3\t" + run + "\nQ\ta\tb\tc\td\t2\t\xC3\xA9"
-        + run + "\xF0\x9F\x98\x80\nR\ta\tb\tc\td\tx\t" + run + "\n" + run + "\xC3\xA9\n";
+    // Its characters of two bytes stand across where the kept part ends.
+    const QByteArray accents = QByteArray(35000, 'x').replace("x", "\xC3\xA9");
+    const QByteArray long_lines = "\xEF\xBB\xBF" + accents + "\xE2\x82\xAC\t\t\t\t\t3\t" + run
+                                  + "\nQ\ta\tb\tc\td\t2\t\xC3\xA9" + run
+                                  + "\xF0\x9F\x98\x80\nR\ta\tb\tc\td\tx\t" + run + "\n" + run
+                                  + "\xC3\xA9\n";
     const QList<std::pair<QByteArray, QStringList>> cases{
         {long_lines, {"1 header (a row)", "2 accepted", "3 not a number x", "4 too few 1"}},
         {long_lines + "Q\ta\tb\tc\td\t1\t" + run + "\xF0\x9F\x98\n",
