@@ -6,6 +6,8 @@
 #include "core/question_file.h"
 #include "core/question_parser.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -810,17 +812,9 @@ public:
             "as UTF-8 text"_s;
         if (r.bad_byte < 0)
             return at(r.line, MessageKind::NotUtf8, "this line is not valid UTF-8" + meaning);
-        QByteArrayView before = r.bytes.first(r.bad_byte);
-        // Editors do not show the byte-order mark, nor count it as a column.
-        if (r.line == 1 && before.startsWith("\xEF\xBB\xBF"))
-            before = before.sliced(3);
-        // What comes before is well-formed, so its characters are its bytes
-        // that are not continuation bytes.
-        const qsizetype column = 1 + std::count_if(before.begin(), before.end(), [](char b) {
-                                     return (b & 0xC0) != 0x80;
-                                 });
+        const qsizetype column = r.bad_column;
         // An ill-formed sequence never starts below 0x80.
-        const auto byte = static_cast<unsigned char>(r.bytes[r.bad_byte]);
+        const unsigned char byte = r.bad_value;
         const char16_t as_1252 = byte < 0xA0 ? windows_1252_high[byte - 0x80] : char16_t(byte);
         CheckMessage m =
             at(r.line, MessageKind::NotUtf8,
@@ -831,8 +825,7 @@ public:
         m.character = column;
         m.byte = byte;
         m.as_windows_1252 = as_1252;
-        in_column(m, int(std::min<qsizetype>(1 + std::count(before.begin(), before.end(), '\t'),
-                                             1 << 20)));
+        in_column(m, int(std::min<qsizetype>(r.bad_field, 1 << 20)));
         return m;
     }
 
@@ -1078,7 +1071,10 @@ CheckReport check_reading(
 // names named the same way, and a tab as well: a name has no columns.
 QString shown_name(QByteArrayView utf8)
 {
-    const QString text = QString::fromUtf8(utf8);
+    // A byte-order mark at the start of a piece is a character of the name,
+    // which QString::fromUtf8() would drop.
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = decode(utf8);
     QString out;
     for (qsizetype i = 0; i < text.size();) {
         const auto [code, units] = code_point_at(text, i);

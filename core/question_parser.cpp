@@ -139,6 +139,33 @@ bool decode_utf8(QByteArrayView bytes, char16_t *&out)
     return bad < 0;
 }
 
+bool is_continuation(char b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
+// How many bytes at the end of `bytes` start a sequence they do not finish:
+// a piece may end inside one.
+qsizetype cut_off_end(QByteArrayView bytes)
+{
+    for (qsizetype back = 1; back <= std::min<qsizetype>(3, bytes.size()); ++back) {
+        const auto b = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if ((b & 0xC0) == 0x80)
+            continue;
+        const qsizetype length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
+// How many characters well-formed `bytes` hold.
+qsizetype characters(QByteArrayView bytes)
+{
+    return std::count_if(bytes.begin(), bytes.end(), [](char b) { return !is_continuation(b); });
+}
+
+const QByteArrayView byte_order_mark("\xEF\xBB\xBF");
+
 // The text of `bytes`, given `decoded`, their decoding, or nothing where
 // they are ASCII.
 QString text_of(QByteArrayView bytes, QStringView decoded)
@@ -241,16 +268,16 @@ bool QuestionParser::feed(QByteArrayView bytes)
         // can be cut on the raw bytes and each decoded by itself.
         const char *stop = find_line_end(start, data + size);
         if (stop == data + size) {
-            partial_line.append(start, size - pos);
+            hold(QByteArrayView(start, size - pos));
             break;
         }
         const QByteArrayView piece(start, stop - start);
-        if (partial_line.isEmpty()) {
+        if (line_size == 0 && piece.size() <= long_line_bytes) {
             take_line(piece);
         } else {
-            partial_line.append(piece);
-            take_line(partial_line);
-            partial_line.resize(0);
+            hold(piece);
+            if (!failed)
+                end_line();
         }
         pos = stop - data + 1;
         if (*stop == '\r') {
@@ -267,13 +294,170 @@ bool QuestionParser::feed(QByteArrayView bytes)
 
 QList<Question> QuestionParser::finish()
 {
-    if (!failed && !partial_line.isEmpty()) {
-        take_line(partial_line);
-        partial_line.clear();
-    }
+    if (!failed && line_size > 0)
+        end_line();
     if (failed)
         return {};
     return std::move(questions);
+}
+
+void QuestionParser::hold(QByteArrayView piece)
+{
+    const bool header = !header_seen;
+    const qsizetype excerpt = observer ? excerpt_bytes : 0;
+    while (!piece.isEmpty() && !failed) {
+        // The piece up to the TAB that ends a column, where the column decides
+        // what is kept.
+        qsizetype n = piece.size();
+        bool ends_column = false;
+        if (line_tabs < 6) {
+            const char *tab = find_tab(piece.data(), piece.data() + n);
+            if (tab != piece.data() + n) {
+                n = tab - piece.data() + 1;
+                ends_column = true;
+            }
+        }
+        const QByteArrayView part = piece.first(n);
+        if (header && observer && line_tabs == 5)
+            header_answer.append(ends_column ? part.chopped(1) : part);
+        if (!header && line_tabs < 6) {
+            partial_line.append(part);
+        } else {
+            qsizetype kept = 0;
+            if (!cutting) {
+                // Whole characters only, so that what is kept can be decoded.
+                kept = std::clamp<qsizetype>(excerpt - partial_line.size(), 0, n);
+                while (kept < n && is_continuation(part[kept]))
+                    ++kept;
+                partial_line.append(part.first(kept));
+            }
+            if (kept < n) {
+                if (!cutting) {
+                    cutting = true;
+                    let_go_start = line_size + kept;
+                }
+                let_go(part.sliced(kept));
+            }
+        }
+        line_size += n;
+        line_tabs += ends_column;
+        piece = piece.sliced(n);
+    }
+}
+
+void QuestionParser::let_go(QByteArrayView bytes)
+{
+    // A sequence that the last piece stopped inside is finished first.
+    while (carry_size > 0 && !bytes.isEmpty()) {
+        carry[size_t(carry_size++)] = bytes.front();
+        bytes = bytes.sliced(1);
+        if (carry_size == 4 || cut_off_end(QByteArrayView(carry.data(), carry_size)) == 0) {
+            if (!check_let_go(QByteArrayView(carry.data(), std::exchange(carry_size, 0))))
+                return;
+        }
+    }
+    if (carry_size > 0)
+        return;
+    const qsizetype whole = bytes.size() - cut_off_end(bytes);
+    if (!check_let_go(bytes.first(whole)))
+        return;
+    carry_size = bytes.size() - whole;
+    std::copy(bytes.begin() + whole, bytes.end(), carry.begin());
+}
+
+bool QuestionParser::check_let_go(QByteArrayView bytes)
+{
+    const bool ascii = is_ascii(bytes);
+    if (!observer) {
+        if (!ascii && !bytes.isValidUtf8())
+            fail();
+        let_go_checked += bytes.size();
+        return !failed;
+    }
+    const qsizetype bad = ascii ? -1 : first_ill_formed(bytes);
+    if (bad < 0) {
+        let_go_characters += ascii ? bytes.size() : characters(bytes);
+        let_go_tabs += std::count(bytes.begin(), bytes.end(), '\t');
+        let_go_checked += bytes.size();
+        return true;
+    }
+    // A bad byte in what is kept comes before this one.
+    ++line_number;
+    if (first_ill_formed(partial_line) >= 0) {
+        report_bad_line(partial_line);
+    } else {
+        LineReport report;
+        report.line = line_number;
+        report.outcome = LineReport::Outcome::NotUtf8;
+        report.bytes = partial_line;
+        report.bad_byte = let_go_start + let_go_checked + bad;
+        report.bad_value = static_cast<unsigned char>(bytes[bad]);
+        const bool mark = line_number == 1 && partial_line.startsWith(byte_order_mark);
+        report.bad_column =
+            1 + characters(partial_line) - mark + let_go_characters + characters(bytes.first(bad));
+        report.bad_field = 1 + std::count(partial_line.begin(), partial_line.end(), '\t')
+                           + let_go_tabs + std::count(bytes.begin(), bytes.begin() + bad, '\t');
+        observer->take(report);
+    }
+    fail();
+    return false;
+}
+
+void QuestionParser::end_line()
+{
+    if (cutting)
+        take_cut_line();
+    else
+        take_line(partial_line);
+    partial_line.resize(0);
+    header_answer.resize(0);
+    line_size = 0;
+    line_tabs = 0;
+    cutting = false;
+    let_go_checked = 0;
+    let_go_characters = 0;
+    let_go_tabs = 0;
+    carry_size = 0;
+}
+
+// A line of which only the start is kept: the header, or a row from the end
+// of its answer column on.
+void QuestionParser::take_cut_line()
+{
+    // A sequence still unfinished at the line end is ill-formed.
+    if (carry_size > 0 && !check_let_go(QByteArrayView(carry.data(), std::exchange(carry_size, 0))))
+        return;
+    ++line_number;
+    if (header_seen) {
+        if (observer)
+            take_reported_line(partial_line);
+        else
+            take_fields(partial_line);
+        return;
+    }
+    header_seen = true;
+    if (!observer) {
+        if (!QByteArrayView(partial_line).isValidUtf8())
+            fail();
+        return;
+    }
+    if (first_ill_formed(partial_line) >= 0) {
+        fail();
+        report_bad_line(partial_line);
+        return;
+    }
+    // The sixth column lies between a TAB and a TAB or the line end, so it
+    // is whole characters, already checked.
+    std::optional<int> number;
+    if (line_tabs >= 5)
+        number = read_whole_number(decoded_view(header_answer));
+    LineReport report;
+    report.line = line_number;
+    report.bytes = partial_line;
+    report.text = decoded_view(partial_line);
+    report.header_is_a_row = number && *number >= 1 && *number <= 4;
+    report.answer = number.value_or(0);
+    observer->take(report);
 }
 
 void QuestionParser::take_line(QByteArrayView line)
@@ -471,6 +655,13 @@ void QuestionParser::report_bad_line(QByteArrayView line)
     report.outcome = LineReport::Outcome::NotUtf8;
     report.bytes = line;
     report.bad_byte = first_ill_formed(line);
+    if (report.bad_byte >= 0) {
+        const QByteArrayView before = line.first(report.bad_byte);
+        report.bad_value = static_cast<unsigned char>(line[report.bad_byte]);
+        report.bad_column =
+            1 + characters(before) - (line_number == 1 && before.startsWith(byte_order_mark));
+        report.bad_field = 1 + std::count(before.begin(), before.end(), '\t');
+    }
     observer->take(report);
 }
 

@@ -55,8 +55,11 @@ public:
 
     qsizetype line = 0; // counted from 1, as editors count
     Outcome outcome = Outcome::Header;
-    QByteArrayView bytes; // as stored, without the line end
-    QStringView text;     // decoded; empty when NotUtf8
+    // As stored, without the line end. Of a long line that cannot load, only
+    // as much is kept as the messages about it need: a row to the end of its
+    // answer column, and the first QuestionParser::excerpt_bytes of any line.
+    QByteArrayView bytes;
+    QStringView text; // `bytes` decoded; empty when NotUtf8
     // The first six columns, as far as the line has them, and how many that is.
     std::array<QStringView, 6> columns;
     int column_count = 0;
@@ -64,8 +67,14 @@ public:
     bool header_is_a_row = false;
     // AnswerOutOfRange: the number, clamped as read_whole_number() has it.
     int answer = 0;
-    // NotUtf8: where in `bytes` the first ill-formed sequence starts.
+    // NotUtf8: where in the line the first ill-formed sequence starts, which
+    // may lie beyond `bytes`; the byte there; the column it is in as editors
+    // count, from 1, a byte-order mark at the start of the file not counted;
+    // and the tab-separated field it is in, from 1.
     qsizetype bad_byte = -1;
+    unsigned char bad_value = 0;
+    qsizetype bad_column = 0;
+    qsizetype bad_field = 0;
 };
 
 class LineObserver {
@@ -102,7 +111,20 @@ public:
     static constexpr qsizetype head_size = 128;
     const QByteArray &head() const { return first_bytes; }
 
+    // How much of a line that cannot load is kept beyond what a row needs,
+    // when there is an observer: enough for a message to quote its start.
+    static constexpr qsizetype excerpt_bytes = 256;
+
 private:
+    // A line longer than this that lies whole in one piece goes through
+    // hold() too, so that it is never decoded whole unless it may load.
+    static constexpr qsizetype long_line_bytes = 1 << 16;
+
+    void hold(QByteArrayView piece);
+    void let_go(QByteArrayView bytes);
+    bool check_let_go(QByteArrayView bytes);
+    void end_line();
+    void take_cut_line();
     void take_line(QByteArrayView line);
     void take_reported_line(QByteArrayView line);
     void take_fields(QByteArrayView line);
@@ -122,7 +144,24 @@ private:
     LineObserver *observer;
     Keep keep;
     QByteArray first_bytes;
+    // The line that runs on from an earlier piece, as far as it is kept. The
+    // header cannot load and a row loads nothing after its answer column, so
+    // those bytes are only checked and let go as they come, and memory stays
+    // within the longest row that may load. A row with fewer than six
+    // columns is kept whole: until its end it may still become one that
+    // loads.
     QByteArray partial_line;
+    qsizetype line_size = 0;         // of the line so far, kept or let go
+    int line_tabs = 0;               // TABs in the line so far, counted up to six
+    bool cutting = false;            // the rest of the line is let go
+    qsizetype let_go_start = 0;      // where in the line the bytes let go start
+    qsizetype let_go_checked = 0;    // how many of them are checked
+    qsizetype let_go_characters = 0; // the characters in those, for an observer
+    qsizetype let_go_tabs = 0;       // and the tabs
+    // The end of the last piece let go, where it stops inside a sequence.
+    std::array<char, 4> carry{};
+    qsizetype carry_size = 0;
+    QByteArray header_answer;          // the header's sixth column, for an observer
     std::vector<char16_t> line_buffer; // the decoded texts; a unit for each byte will do
     QList<Question> questions;
     // Option texts repeat across a quiz ("True", "False", "1" to "4"). Short

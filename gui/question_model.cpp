@@ -6,6 +6,7 @@
 #include "core/question_parser.h"
 
 #include <QFont>
+#include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
 
@@ -61,7 +62,11 @@ QStringList QuestionModel::texts(int row) const
     const auto [found, entry] = rows.find(row);
     const Batch &block = *found;
     const Batch::Entry &e = *entry;
-    return QString::fromUtf8(block.text.constData() + e.start, e.length).split(u'\t');
+    // A byte-order mark at the start of the question is part of it, as the
+    // loader has it; QString::fromUtf8() would drop it.
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString row_text = decode(QByteArrayView(block.text.constData() + e.start, e.length));
+    return row_text.split(u'\t');
 }
 
 QVariant QuestionModel::data(const QModelIndex &index, int role) const

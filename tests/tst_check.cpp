@@ -444,6 +444,65 @@ void TestCheck::messages_data()
                        "\u201C\u2019\u201D)"_s
                            + not_utf8,
                        built_in + "the file is not UTF-8 text (line 1)."};
+    // A row skipped for its answer is still checked, as the loader checks it.
+    QTest::newRow("bad byte in a row skipped for its answer")
+        << header + q1 + "Q2\tcaf\xE9\tb\tc\td\tx\n"
+        << QStringList{u"q.tsv:3:7: byte 0xE9 is not valid UTF-8 (in Windows-1252 it is "
+                       "\u201C\u00E9\u201D)"_s
+                           + not_utf8,
+                       built_in + "the file is not UTF-8 text (line 3)."};
+
+    // Lines longer than a read of the file, which cannot load, or hold what
+    // cannot load after the answer: only their start is kept, and the rest
+    // is checked as it comes.
+    const QByteArray long_run(3 << 20, 'x');
+    const QString quoted_run = QString(40, u'x') + u'\u2026';
+    QTest::newRow("long header line of zeros")
+        << QByteArray(3 << 20, '0') + '\n'
+        << QStringList{built_in + "the file has no rows after its header line."};
+    QTest::newRow("long header line that looks like a question")
+        << "\xEF\xBB\xBF" + long_run + "\ta\tb\tc\td\t 3 \n" + q1
+        << QStringList{u"q.tsv:1: note: Velnor always skips the first line as the header, and "
+                       "this one looks like a question: a byte-order mark, then \u201C"_s
+                           + quoted_run + u"\u201D; if it is one, put a header line above it"_s,
+                       "1 question will load."};
+    QTest::newRow("long header line with a sixth column that is no number")
+        << long_run + "\ta\tb\tc\td\t5\n" + q1 << QStringList{"1 question will load."};
+    QTest::newRow("long row after its answer")
+        << header + "Q1\ta\tb\tc\td\t1\t" + long_run + '\n' + q2
+        << QStringList{"2 questions will load."};
+    QTest::newRow("skipped row, long after its answer")
+        << header + q1 + "Q2\ta\tb\tc\td\tx\t" + long_run + "\n"
+        << QStringList{skipped(3,
+                               u"Q2\u2192a\u2192b\u2192c\u2192d\u2192x\u2192"_s + QString(27, u'x')
+                                   + u'\u2026',
+                               u": the answer \u201Cx\u201D is not a whole number from 1 to 4"_s),
+                       "1 of 2 questions will load: 1 line is skipped."};
+    QTest::newRow("bad byte far into a long header line")
+        << "\xEF\xBB\xBF" + long_run + "\xE9\n" + q1
+        << QStringList{u"q.tsv:1:3145729: byte 0xE9 is not valid UTF-8 (in Windows-1252 it is "
+                       "\u201C\u00E9\u201D)"_s
+                           + not_utf8,
+                       built_in + "the file is not UTF-8 text (line 1)."};
+    QTest::newRow("sequence cut by the end of a long header line")
+        << "\xE2\x82\xAC" + long_run + "\xE2\x82\n" + q1
+        << QStringList{u"q.tsv:1:3145730: byte 0xE2 is not valid UTF-8 (in Windows-1252 it is "
+                       "\u201C\u00E2\u201D)"_s
+                           + not_utf8,
+                       built_in + "the file is not UTF-8 text (line 1)."};
+    QTest::newRow("bad byte far into a row, after its answer")
+        << header + "Q1\ta\tb\tc\t\xC3\xA9\t1\t" + long_run + "\x93\n"
+        << QStringList{u"q.tsv:2:3145742: byte 0x93 is not valid UTF-8 (in Windows-1252 it is "
+                       "\u201C\u201C\u201D)"_s
+                           + not_utf8,
+                       built_in + "the file is not UTF-8 text (line 2)."};
+    QTest::newRow("bad byte early in a long header line, another later")
+        << "h\x92" + long_run + "\xE9\n" + q1
+        << QStringList{u"q.tsv:1:2: byte 0x92 is not valid UTF-8 (in Windows-1252 it is "
+                       "\u201C\u2019\u201D)"_s
+                           + not_utf8,
+                       built_in + "the file is not UTF-8 text (line 1)."};
+
     // Notes are about rows that load, and none does from a file with a bad
     // byte further on.
     QTest::newRow("no notes before a bad byte")
@@ -1095,6 +1154,12 @@ void TestCheck::names_data()
     QTest::newRow("no-break space and an emoji, as they are")
         << QByteArray("Quiz\xC2\xA0\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB.tsv") << false
         << u"Quiz\u00A0\U0001F469\u200D\U0001F4BB.tsv"_s;
+    QTest::newRow("byte-order mark at the start")
+        << QByteArray("\xEF\xBB\xBFquiz.tsv") << false
+        << u"\u2039U+FEFF ZERO WIDTH NO-BREAK SPACE\u203Aquiz.tsv"_s;
+    QTest::newRow("byte-order mark after a byte not UTF-8")
+        << QByteArray("caf\xE9\xEF\xBB\xBF.tsv") << false
+        << u"caf\\xE9\u2039U+FEFF ZERO WIDTH NO-BREAK SPACE\u203A.tsv"_s;
     QTest::newRow("line break in the home folder")
         << QByteArray("jo\nse") << true << u"jo\u2039U+000A LINE FEED\u203Ase"_s;
 }
@@ -1217,19 +1282,36 @@ void TestCheck::memory_runs_out()
     VELNOR_NEEDS_TOOL(prlimit, "prlimit", "util-linux");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QFile file(dir.filePath(u"long_line.tsv"_s));
-    QVERIFY(file.open(QIODevice::WriteOnly));
+    // A question of 64 MiB must be held whole to load; a header line of that
+    // size is only checked as it is read.
     const QByteArray mebibyte(1 << 20, 'x');
-    for (int i = 0; i < 64; ++i)
-        QCOMPARE(file.write(mebibyte), mebibyte.size());
-    file.close();
+    const auto write_long_line = [&](const QString &name, const QByteArray &before,
+                                     const QByteArray &after) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(before) != before.size())
+            return QString();
+        for (int i = 0; i < 64; ++i)
+            if (file.write(mebibyte) != mebibyte.size())
+                return QString();
+        if (file.write(after) != after.size())
+            return QString();
+        return file.fileName();
+    };
+    const QString long_row = write_long_line(u"long_row.tsv"_s, header, "\ta\tb\tc\td\t1\n");
+    const QString long_header = write_long_line(u"long_header.tsv"_s, {}, "\n");
+    QVERIFY(!long_row.isEmpty());
+    QVERIFY(!long_header.isEmpty());
 
     const QStringList limit{"--as=200000000", VELNOR_CHECK};
     Run run = velnor_check(limit + QStringList{"../../examples/questions.tsv"}, QDir::tempPath(),
                            QStringLiteral(VELNOR_FIXTURES), prlimit);
     QCOMPARE(run.out, QStringList{"6 questions will load."});
     QCOMPARE(run.status, 0);
-    run = velnor_check(limit + QStringList{file.fileName()}, QDir::tempPath(), QString(), prlimit);
+    run = velnor_check(limit + QStringList{long_header}, QDir::tempPath(), QString(), prlimit);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out, QStringList{built_in + "the file has no rows after its header line."});
+    QCOMPARE(run.status, 1);
+    run = velnor_check(limit + QStringList{long_row}, QDir::tempPath(), QString(), prlimit);
     QCOMPARE(run.err, u"velnor-check: out of memory\n"_s);
     QCOMPARE(run.out, QStringList());
     QCOMPARE(run.status, 2);

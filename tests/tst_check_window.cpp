@@ -283,6 +283,10 @@ void TestCheckWindow::report_data()
         << QStringList{u"3|Capital of France?|Berlin|✓ Paris|Rome|Madrid"_s,
                        u"6|Boiling point of water?|90|100|110|✓ 120"_s}
         << false;
+    QTest::newRow("a byte-order mark starting a question")
+        << header + "\xEF\xBB\xBFQ?\ta\tb\tc\td\t1\n"
+        << u"1 question will load."_s << QStringList() << QStringList{u"2|\uFEFFQ?|✓ a|b|c|d"_s}
+        << false;
     QTest::newRow("not UTF-8, with the column")
         << header + "Caf\xE9?\ta\tb\tc\td\t1\n"
         << built_in + "the file is not UTF-8 text (line 2)."

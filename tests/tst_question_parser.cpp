@@ -209,6 +209,8 @@ void TestQuestionParser::parse_data()
     QTest::newRow("bad byte in a skipped row") << good + "x\x80y\n" << QStringList();
     QTest::newRow("bad byte in a skipped row's answer") << good + "Q3\ta\tb\tc\td\tx\xC3\n"
                                                         << QStringList();
+    QTest::newRow("bad byte in a row skipped for its answer") << good + "Q3\tcaf\xE9\tb\tc\td\tx\n"
+                                                              << QStringList();
     QTest::newRow("bad byte in a column after the answer") << good + "Q3\ta\tb\tc\td\t1\t\xE9\n"
                                                            << QStringList();
     QTest::newRow("overlong slash") << good + "\xC0\xAF" << QStringList();
@@ -280,6 +282,44 @@ void TestQuestionParser::parse_in_pieces()
     QuestionParser truncated;
     truncated.feed(bytes.first(bytes.size() - 1) + "\xE2");
     QVERIFY(truncated.finish().isEmpty());
+
+    // What cannot load of a long line is let go as it comes, and what is
+    // kept of it is cut between characters: cut anywhere, the lines give the
+    // same questions and the same reports, to the same bad byte.
+    const QByteArray run(70000, 'x');
+    // Its characters of two bytes stand across where the kept part ends.
+    const QByteArray accents = QByteArray(35000, 'x').replace("x", "\xC3\xA9");
+    const QByteArray long_lines = "\xEF\xBB\xBF" + accents + "\xE2\x82\xAC\t\t\t\t\t3\t" + run
+                                  + "\nQ\ta\tb\tc\td\t2\t\xC3\xA9" + run
+                                  + "\xF0\x9F\x98\x80\nR\ta\tb\tc\td\tx\t" + run + "\n" + run
+                                  + "\xC3\xA9\n";
+    const QList<std::pair<QByteArray, QStringList>> cases{
+        {long_lines, {"1 header (a row)", "2 accepted", "3 not a number x", "4 too few 1"}},
+        {long_lines + "Q\ta\tb\tc\td\t1\t" + run + "\xF0\x9F\x98\n",
+         {"1 header (a row)", "2 accepted", "3 not a number x", "4 too few 1",
+          "5 not UTF-8 at 70012 of 256"}},
+        {"h" + run + "\xE2\x82\n", {"1 not UTF-8 at 70001 of 256"}},
+    };
+    for (const auto &[input, reports] : cases) {
+        Recorder whole;
+        const QStringList loaded = rows(parse_questions(input, &whole));
+        QCOMPARE(loaded, reports.size() == 4 ? QStringList{"Q|a|b|c|d|1"} : QStringList());
+        QCOMPARE(whole.lines, reports);
+        for (const qsizetype size : {1, 2, 3, 5, 4096}) {
+            QuestionParser loader;
+            Recorder recorder;
+            QuestionParser reporter(&recorder);
+            for (qsizetype at = 0; at < input.size(); at += size) {
+                const QByteArrayView piece =
+                    QByteArrayView(input).sliced(at, std::min(size, input.size() - at));
+                loader.feed(piece);
+                reporter.feed(piece);
+            }
+            QCOMPARE(rows(loader.finish()), loaded);
+            QCOMPARE(rows(reporter.finish()), loaded);
+            QCOMPARE(recorder.lines, reports);
+        }
+    }
 }
 
 // Every Unicode scalar value, each length of UTF-8 sequence, comes out as
