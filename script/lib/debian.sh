@@ -192,7 +192,8 @@ packager_build_on_debian() {
         . script/lib/setup.sh
         ensure_packages "${velnor_run_packages[@]}"
         "${as_builder[@]}" cmake -S . -B build -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=ON
-        "${as_builder[@]}" cmake --build build -j"$(nproc)"
+        # Below the tests of lanes side by side, as in script/test.
+        nice -n 10 "${as_builder[@]}" cmake --build build -j"$(nproc)"
         status=0
         "${as_builder[@]}" ctest --test-dir build --output-on-failure || status=$?
         # ctest shows only what failed tests said; a skip says why, too.
