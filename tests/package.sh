@@ -127,7 +127,8 @@ mkdir -p "$copy"
         -DCMAKE_CXX_FLAGS="$(cached CMAKE_CXX_FLAGS)" \
         -DCMAKE_EXE_LINKER_FLAGS="$(cached CMAKE_EXE_LINKER_FLAGS)" \
         -DBUILD_TESTING=OFF -DVELNOR_BENCH=OFF
-    cmake --build "$copy/$place" -j"$(nproc)"
+    # Below the tests that run beside it, as script/test builds.
+    nice -n 10 cmake --build "$copy/$place" -j"$(nproc)"
     build_deb "$copy" "$copy/$place" "$out/second"
 ) >"$out/second.log" 2>&1 || fail "the second build:
 $(tail -n 30 "$out/second.log")"

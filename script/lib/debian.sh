@@ -3,13 +3,17 @@
 
 # Sourced by script/test for --debian N, inside a Debian root made fresh for
 # the run from Debian's packages, so that the release's own compiler, Qt, Orca
-# and checkers are the ones tested. Needs root. Two kinds of run:
+# and checkers are the ones tested. Needs root. The runs:
 #   test_on_debian N [ARGS...]   script/test ARGS on a clean clone of the
 #                                committed tree, which installs every tool
-#   packager_build_on_debian N   a distribution's build: a tarball of the
+#   packager_build_on_debian N [all]
+#                                a distribution's build: a tarball of the
 #                                committed tree, only the build dependencies,
 #                                then configure, build and ctest as a user
-#                                whose home cannot be written
+#                                whose home cannot be written; with "all",
+#                                then the whole test kit, and every test
+#                                again in that build, as script/test runs
+#                                them: the tests of a tree without git
 #
 # Kept between runs, outside the source tree (VELNOR_TEST_CACHE, by default
 # /var/cache/velnor-test): the minimal root as made by mmdebstrap (a tarball)
@@ -41,7 +45,7 @@ debian_root() {
         echo "script/test --debian $release builds a Debian root and runs as root: run it with sudo" >&2
         exit 1
     fi
-    ensure_packages mmdebstrap debian-archive-keyring git
+    ensure_packages "${velnor_debian_root_packages[@]}"
 
     local cache=$velnor_debian_cache/debian-$release
     local base=$cache/minbase.tar
@@ -159,9 +163,10 @@ test_on_debian() {
     debian_verdict "$release" "$status" ""
 }
 
-# packager_build_on_debian N
+# packager_build_on_debian N [all]
 packager_build_on_debian() {
-    local release=$1
+    local release=$1 all=${2:-} what=" --packager"
+    [ -z "$all" ] || what=" --tarball"
     debian_codename "$release" >/dev/null
     needs_git_checkout
     debian_root "$release"
@@ -187,14 +192,21 @@ packager_build_on_debian() {
         . script/lib/setup.sh
         ensure_packages "${velnor_run_packages[@]}"
         "${as_builder[@]}" cmake -S . -B build -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=ON
-        "${as_builder[@]}" cmake --build build -j"$(nproc)"
+        # Below the tests of lanes side by side, as in script/test.
+        nice -n 10 "${as_builder[@]}" cmake --build build -j"$(nproc)"
         status=0
         "${as_builder[@]}" ctest --test-dir build --output-on-failure || status=$?
         # ctest shows only what failed tests said; a skip says why, too.
         echo "The skipped tests said:"
         awk "/^[0-9]+\/[0-9]+ Test: /{name=\$3} /^SKIP(PED)?: /{print \"  \" name \": \" \$0}" \
             build/Testing/Temporary/LastTest.log
-        exit "$status"' || status=$?
+        [ "$status" -eq 0 ] && [ "${1:-}" = all ] || exit "$status"
+        # The same build, now with every tool installed and as root, as
+        # script/test runs the tests: none may skip for a missing tool.
+        echo "script/test --debian --tarball: every test again, with the whole test kit"
+        velnor_test_kit
+        ensure_packages "${velnor_run_packages[@]}" "${velnor_test_kit_packages[@]}"
+        VELNOR_ALL_TOOLS=1 ctest --test-dir build --output-on-failure' "$all" || status=$?
     keep_downloads || true
-    debian_verdict "$release" "$status" " --packager"
+    debian_verdict "$release" "$status" "$what"
 }

@@ -26,6 +26,11 @@ velnor_wayland_session_packages=(
     kwin-wayland kwin-style-breeze plasma-wayland-protocols libwayland-dev
 )
 
+# The fuzz target's compiler (script/fuzz), and what makes the Debian roots of
+# script/test --debian N.
+velnor_fuzz_packages=(clang-14 libclang-rt-14-dev)
+velnor_debian_root_packages=(mmdebstrap debian-archive-keyring git)
+
 # velnor_test_kit: fills velnor_test_kit_packages with the whole test kit.
 velnor_test_kit() {
     velnor_test_kit_packages=("${velnor_test_packages[@]}")
