@@ -137,9 +137,11 @@ keys() {
         sleep 0.3
     done
 }
+# Wine sets USERPROFILE itself and passes no variable of its own from here:
+# cmd sets it for the program, and waits for it.
 (
     cd "$build" || exit 1
-    USERPROFILE=$(winepath -w "$home") exec wine velnor.exe
+    exec wine cmd /c "set USERPROFILE=$(winepath -w "$home")&& velnor.exe"
 ) >"$work/velnor.out" 2>"$work/velnor.err" &
 app=$!
 pids+=($app)
