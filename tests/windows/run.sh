@@ -73,28 +73,52 @@ for l in lines: print(l)
 PY
 }
 
-tests=$(cd "$build/tests" && ls tst_*.exe 2>/dev/null)
+run_test() { # NAME PLATFORM: runs it, its exit status in $work/NAME-PLATFORM.status
+    local name=$1 platform=$2 status=0
+    (cd "$build/tests" && timeout 900 wine "$name.exe" -platform "$(platform_option "$platform")" \
+        -o "$(winepath -w "$work/$name-$platform.xml"),junitxml" \
+        -o "$(winepath -w "$work/$name-$platform.txt"),txt" \
+        >"$work/$name-$platform.out" 2>&1) || status=$?
+    echo "$status" >"$work/$name-$platform.status"
+}
+
+report_test() { # NAME PLATFORM
+    local name=$1 platform=$2 status summary
+    status=$(cat "$work/$name-$platform.status")
+    summary=$(junit_summary "$work/$name-$platform.xml")
+    printf '%-20s %-9s %s (exit %s)\n' "$name" "$platform" "$(head -n 1 <<<"$summary" | cut -d' ' -f2-)" "$status"
+    tail -n +2 <<<"$summary"
+    case $summary in
+    OK*) [ "$status" -eq 0 ] || bad "$name on $platform: exit status $status with a clean result file" ;;
+    *)
+        bad "$name on $platform"
+        tail -n 30 "$work/$name-$platform.txt" 2>/dev/null
+        tail -n 20 "$work/$name-$platform.out"
+        ;;
+    esac
+}
+
+tests=$(cd "$build/tests" && ls tst_*.exe 2>/dev/null | sed 's/\.exe$//')
 [ -n "$tests" ] || fail "no test binaries in $build/tests"
+# Offscreen, nothing is shared but the prefix, so they run side by side; on
+# the windows platform they share the display and its focus, one at a time.
+running=0
+for name in $tests; do
+    run_test "$name" offscreen &
+    running=$((running + 1))
+    if [ "$running" -ge 3 ]; then
+        wait -n
+        running=$((running - 1))
+    fi
+done
+wait
+for name in $tests; do
+    run_test "$name" windows
+done
+wineserver -w
 for platform in offscreen windows; do
-    for exe in $tests; do
-        name=${exe%.exe}
-        result=$work/$name-$platform.xml
-        (cd "$build/tests" && timeout 600 wine "$exe" -platform "$(platform_option "$platform")" \
-            -o "$(winepath -w "$result"),junitxml" -o "$(winepath -w "$work/$name-$platform.txt"),txt" \
-            >"$work/$name-$platform.out" 2>&1)
-        status=$?
-        wineserver -w
-        summary=$(junit_summary "$result")
-        printf '%-20s %-9s %s (exit %d)\n' "$name" "$platform" "$(head -n 1 <<<"$summary" | cut -d' ' -f2-)" "$status"
-        tail -n +2 <<<"$summary"
-        case $summary in
-        OK*) [ "$status" -eq 0 ] || bad "$name on $platform: exit status $status with a clean result file" ;;
-        *)
-            bad "$name on $platform"
-            tail -n 30 "$work/$name-$platform.txt" 2>/dev/null
-            tail -n 20 "$work/$name-$platform.out"
-            ;;
-        esac
+    for name in $tests; do
+        report_test "$name" "$platform"
     done
 done
 
