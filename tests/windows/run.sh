@@ -102,16 +102,17 @@ tests=$(cd "$build/tests" && ls tst_*.exe 2>/dev/null | sed 's/\.exe$//')
 [ -n "$tests" ] || fail "no test binaries in $build/tests"
 # Offscreen, nothing is shared but the prefix, so they run side by side; on
 # the windows platform they share the display and its focus, one at a time.
-running=0
+# (Xvfb is a child too, so each run is waited for by its own id.)
+runs=()
 for name in $tests; do
     run_test "$name" offscreen &
-    running=$((running + 1))
-    if [ "$running" -ge 3 ]; then
-        wait -n
-        running=$((running - 1))
+    runs+=($!)
+    if [ "${#runs[@]}" -ge 3 ]; then
+        wait "${runs[0]}"
+        runs=("${runs[@]:1}")
     fi
 done
-wait
+for run in "${runs[@]}"; do wait "$run"; done
 for name in $tests; do
     run_test "$name" windows
 done
