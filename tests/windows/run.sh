@@ -28,6 +28,10 @@ source "$source/script/lib/windows.sh"
 source "$source/script/lib/xvfb.sh"
 
 qt=${VELNOR_QT_MINGW:-/opt/qt-mingw}
+# Without a runtime folder Wine says so on stderr, which would read as the
+# program's own words.
+export XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 make_wine_prefix "$work/wine" || fail "no Wine prefix could be made"
 # Qt's DLLs, and the MinGW runtime's, found as a user's copy finds them beside
 # the program.
