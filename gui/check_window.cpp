@@ -3,6 +3,7 @@
 
 #include "gui/check_window.h"
 
+#include "core/platform.h"
 #include "core/question_check.h"
 #include "core/question_file.h"
 #include "gui/check_run.h"
@@ -35,12 +36,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -64,33 +60,19 @@ QAccessibleInterface *accessible_for(const QString &class_name, QObject *object)
 
 QByteArray folder_of(const QByteArray &file)
 {
-    const qsizetype slash = file.lastIndexOf('/');
-    if (slash < 0)
-        return ".";
-    return slash == 0 ? QByteArray("/") : file.first(slash);
+    return platform::parent_folder(file);
 }
 
 // The working folder as the system names it: QDir would turn a name that is
 // not UTF-8 into another.
 QByteArray absolute(const QByteArray &file)
 {
-    if (file.startsWith('/'))
+    if (platform::is_absolute(file))
         return file;
-    std::error_code error;
-    const std::string here = std::filesystem::current_path(error).string();
-    if (error)
+    const QByteArray here = platform::current_folder();
+    if (here.isEmpty())
         return file;
-    return QByteArray::fromStdString(here) + '/' + file;
-}
-
-// The file a dropped URL names, byte for byte: one whose name is not UTF-8
-// comes percent-encoded, which toLocalFile() would decode as UTF-8.
-QByteArray local_file(const QUrl &url)
-{
-    QByteArray file = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-    if (!url.host().isEmpty())
-        file.prepend("//" + url.host(QUrl::FullyEncoded).toLatin1());
-    return file;
+    return here + platform::separator + file;
 }
 
 // Hands a file or a folder to the desktop's program for it, in the caller's
@@ -99,7 +81,7 @@ bool open_in_desktop(const QByteArray &path, const QProcessEnvironment &environm
 {
 #ifdef Q_OS_WIN
     Q_UNUSED(environment);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path)));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(platform::to_qstring(path)));
 #else
     // xdg-open, as Qt runs it, but with the URL made from the name's own
     // bytes, and without Qt's test for a sandbox, which makes a runtime
@@ -116,8 +98,8 @@ bool open_in_desktop(const QByteArray &path, const QProcessEnvironment &environm
 // file be made there.
 bool nothing_at(const QByteArray &file)
 {
-    struct stat info;
-    return !file.isEmpty() && ::lstat(file.constData(), &info) != 0 && errno == ENOENT;
+    int error = 0;
+    return !file.isEmpty() && !platform::anything_at(file, &error) && error == ENOENT;
 }
 
 QString counted(const QString &label, qsizetype n)
@@ -428,12 +410,10 @@ void CheckWindow::update_counts()
 
 void CheckWindow::update_actions()
 {
-    struct stat info;
-    const bool there = !path.isEmpty() && ::stat(path.constData(), &info) == 0;
-    btn_open_file->setEnabled(there && S_ISREG(info.st_mode));
-    const QByteArray folder = folder_of(path);
-    btn_open_folder->setEnabled(!path.isEmpty() && ::stat(folder.constData(), &info) == 0
-                                && S_ISDIR(info.st_mode));
+    using platform::Kind;
+    btn_open_file->setEnabled(!path.isEmpty() && platform::stat_path(path).kind == Kind::Regular);
+    btn_open_folder->setEnabled(!path.isEmpty()
+                                && platform::stat_path(folder_of(path)).kind == Kind::Folder);
     btn_create->setVisible(nothing_at(path) && QFile::exists(example));
 }
 
@@ -452,35 +432,13 @@ bool CheckWindow::create_from_example()
         return failed(source.errorString());
     const QByteArray bytes = source.readAll();
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(folder_of(path).toStdString()),
-                                        error);
-    if (error)
+    if (!platform::make_folders(folder_of(path), &error))
         return failed(QString::fromLocal8Bit(error.message()));
     if (before_making)
         before_making();
-    // O_EXCL: the file is made only if nothing is there, not even a link,
-    // and never written over, even if one appeared since the test above.
-    const int fd =
-        ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0)
-        return failed(errno == EEXIST ? u"there is a file there already."_s
-                                      : QString::fromLocal8Bit(std::strerror(errno)));
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        written += n;
-    }
-    const int write_error = written < bytes.size() ? errno : 0;
-    if (::close(fd) != 0 || write_error != 0) {
-        const QString why =
-            QString::fromLocal8Bit(std::strerror(write_error ? write_error : errno));
-        ::unlink(path.constData());
-        return failed(why);
-    }
+    if (const int why = platform::create_new_file(path, bytes); why != 0)
+        return failed(why == EEXIST ? u"there is a file there already."_s
+                                    : QString::fromLocal8Bit(std::strerror(why)));
     start(true);
     return true;
 }
@@ -558,5 +516,5 @@ void CheckWindow::dropEvent(QDropEvent *event)
     if (urls.size() != 1 || !urls.front().isLocalFile())
         return;
     event->acceptProposedAction();
-    check_file(local_file(urls.front()));
+    check_file(platform::local_file(urls.front()));
 }
