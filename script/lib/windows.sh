@@ -78,20 +78,34 @@ _windows_root_apt() {
 
 windows_qt() {
     needs_git_checkout
-    local version hash clone
+    _windows_lane_root
+    _windows_qt_in_root
+}
+
+# _windows_lane_root: a fresh root of Debian 13 with the source lines, the
+# package lists and a clean clone of the committed tree in /work/velnor.
+_windows_lane_root() {
     debian_root "$windows_release"
     _windows_root_apt
+    mkdir -p "$debian_root/work"
+    git clone --quiet --no-hardlinks "$(pwd)" "$debian_root/work/velnor"
+}
+
+# _windows_qt_in_root: puts the Qt for Windows into the root's /opt/qt-mingw:
+# from the cache, or else built there from the clone's recipe and then put in
+# the cache. Sets $windows_qt_dir, and $windows_qt_built when it built it.
+_windows_qt_in_root() {
+    local version hash clone=$debian_root/work/velnor
     version=$(_windows_qt_version)
     [ -n "$version" ] || { echo "script/test --windows: Debian $windows_release has no qt6-base source here" >&2; exit 3; }
-    # The committed recipe, as the build uses it.
-    mkdir -p "$debian_root/work"
-    clone=$debian_root/work/velnor
-    git clone --quiet --no-hardlinks "$(pwd)" "$clone"
     hash=$(windows_recipe_hash "$clone")
     windows_qt_dir=$velnor_debian_cache/qt-mingw-$version-$hash
+    windows_qt_built=
     if [ -e "$windows_qt_dir/qt/lib/cmake/Qt6/Qt6Config.cmake" ]; then
         echo "The Qt for Windows is in the cache: $windows_qt_dir"
-        _windows_drop_root
+        mkdir -p "$debian_root$windows_qt_prefix"
+        cp -a "$windows_qt_dir/qt/." "$debian_root$windows_qt_prefix/"
+        cp "$windows_qt_dir/SOURCE.txt" "$debian_root$windows_qt_prefix/SOURCE.txt"
         return 0
     fi
     echo "Building Qt $version for Windows (recipe $hash) into $windows_qt_dir;" \
@@ -133,14 +147,9 @@ EOF
     if ! mv -T "$new" "$windows_qt_dir" 2>/dev/null; then
         rm -rf "$new"
     fi
+    cp "$windows_qt_dir/SOURCE.txt" "$debian_root$windows_qt_prefix/SOURCE.txt"
+    rm -rf "$debian_root/var/tmp/qt-source"
     windows_qt_built=1
-    _windows_drop_root
-}
-
-# The next debian_root replaces the trap that would remove this one.
-_windows_drop_root() {
-    rm -rf --one-file-system "$debian_root"
-    trap - EXIT
 }
 
 _windows_source_txt() {
@@ -170,13 +179,9 @@ EOF
 test_on_windows() {
     needs_git_checkout
     local started=$SECONDS cold=warm
-    windows_qt
-    [ -n "${windows_qt_built:-}" ] && cold=cold
-    debian_root "$windows_release"
-    mkdir -p "$debian_root/work" "$debian_root$windows_qt_prefix"
-    cp -a "$windows_qt_dir/qt/." "$debian_root$windows_qt_prefix/"
-    cp "$windows_qt_dir/SOURCE.txt" "$debian_root$windows_qt_prefix/SOURCE.txt"
-    git clone --quiet --no-hardlinks "$(pwd)" "$debian_root/work/velnor"
+    _windows_lane_root
+    _windows_qt_in_root
+    [ -z "$windows_qt_built" ] || cold="cold: Qt built"
     local status=0
     in_debian_root 'cd /work/velnor
         echo "script/test --windows: on $PRETTY_NAME, with the Qt in '"$windows_qt_prefix"'"
