@@ -53,7 +53,7 @@ windows_test_packages=(
 windows_recipe_hash() {
     local src=$1
     (
-        cd "$src"
+        cd "$src" || exit
         for f in script/windows/build-qt cmake/mingw-w64.cmake script/windows/qt-patches/*.patch; do
             [ -e "$f" ] || continue
             printf '%s\n' "$f"
