@@ -25,9 +25,10 @@
 # the toolchain file and the patches of Qt's source). It is built again only
 # when one of them changes. It is built under a temporary name and renamed
 # when complete, so that a build cut short leaves nothing that looks done.
-# The folder holds qt/ (the installed Qt, as /opt/qt-mingw in a root),
-# SOURCE.txt (where its exact source is), patches/ and BUILD.txt (how long the
-# build took and how big it is).
+# The folder holds qt/ (the installed Qt, as /opt/qt-mingw in a root, with
+# licenses/, the licences of Qt and of the libraries it brings, and
+# SOURCE.txt, where its exact source is), SOURCE.txt again, patches/ and
+# BUILD.txt (how long the build took and how big it is).
 
 windows_release=13
 windows_qt_prefix=/opt/qt-mingw
@@ -105,7 +106,6 @@ _windows_qt_in_root() {
         echo "The Qt for Windows is in the cache: $windows_qt_dir"
         mkdir -p "$debian_root$windows_qt_prefix"
         cp -a "$windows_qt_dir/qt/." "$debian_root$windows_qt_prefix/"
-        cp "$windows_qt_dir/SOURCE.txt" "$debian_root$windows_qt_prefix/SOURCE.txt"
         return 0
     fi
     echo "Building Qt $version for Windows (recipe $hash) into $windows_qt_dir;" \
@@ -133,6 +133,8 @@ _windows_qt_in_root() {
     install_kb=$(du -sk "$new/qt" | cut -f1)
     tar_bytes=$(tar -C "$new" -cf - qt | xz -T2 -6 | wc -c)
     _windows_source_txt "$clone" "$version" "$hash" >"$new/SOURCE.txt"
+    # Also in the Qt's own folder, where a package made from it finds it.
+    cp "$new/SOURCE.txt" "$new/qt/SOURCE.txt"
     cat >"$new/BUILD.txt" <<EOF
 Qt $version for Windows, recipe $hash, built on $(date -u '+%Y-%m-%d %H:%M UTC')
 with ${VELNOR_QT_JOBS:-8} jobs on a machine of $(nproc) cores.
