@@ -18,6 +18,8 @@
 #   make_wine_prefix DIR       a new Wine prefix in DIR, exported as WINEPREFIX
 #   wine_run EXE [ARGS...]     runs a Windows program under Wine and waits
 #                              for it and for Wine's server
+#   windows_wine_path          WINEPATH for running the build tree: Qt's
+#                              DLLs and MinGW-w64's runtime
 #
 # The Qt is kept in the cache (VELNOR_TEST_CACHE, by default
 # /var/cache/velnor-test) in qt-mingw-VERSION-HASH/: VERSION is that of
@@ -307,4 +309,19 @@ wine_run() {
     wine "$@" || status=$?
     wineserver -w
     return "$status"
+}
+
+# windows_wine_path: the folders of the DLLs that a program built here needs
+# (Qt's and MinGW-w64's runtime), in the form WINEPATH takes. Only for running
+# the build tree: the installer and the zip carry their own copies and are
+# tried without it.
+windows_wine_path() {
+    local gcc
+    gcc=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+    gcc=$(realpath "$gcc")
+    local dir out=
+    for dir in "$windows_qt_prefix/bin" "$gcc" /usr/x86_64-w64-mingw32/lib; do
+        out+="${out:+;}Z:${dir//\//\\}"
+    done
+    echo "$out"
 }
