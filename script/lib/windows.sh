@@ -249,7 +249,9 @@ windows_shell() {
     local binds=() dir top
     for dir in "$src" "$caller"; do
         top=$(git -C "$dir" rev-parse --show-toplevel 2>/dev/null) || continue
-        binds+=("$top" "$(cd "$top" && realpath "$(git rev-parse --git-common-dir)")")
+        for dir in "$top" "$(cd "$top" && realpath "$(git rev-parse --git-common-dir)")"; do
+            [[ " ${binds[*]} " == *" $dir "* ]] || binds+=("$dir")
+        done
     done
     unshare --mount --pid --fork --propagation private bash -c '
         set -e
