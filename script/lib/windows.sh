@@ -28,8 +28,9 @@
 # when one of them changes. It is built under a temporary name and renamed
 # when complete, so that a build cut short leaves nothing that looks done.
 # The folder holds qt/ (the installed Qt, as /opt/qt-mingw in a root, with
-# licenses/, the licences of Qt and of the libraries it brings, and
-# SOURCE.txt, where its exact source is), SOURCE.txt again, patches/ and
+# licenses/, the licences of Qt and of the parts it includes, source/, Debian's
+# source package it was built from, and SOURCE.txt, where its exact source
+# is), SOURCE.txt again, patches/ and
 # BUILD.txt (how long the build took and how big it is).
 
 windows_release=13
@@ -38,7 +39,7 @@ windows_qt_prefix=/opt/qt-mingw
 # What the cross build needs; script/windows/build-qt installs these itself.
 windows_build_packages=(
     dpkg-dev patch perl python3 xz-utils git ca-certificates
-    cmake ninja-build make
+    cmake ninja-build make g++
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     qt6-base-dev qt6-base-dev-tools
 )
@@ -47,7 +48,7 @@ windows_build_packages=(
 # pixel tests and the colour marks use, the icon's rasteriser and NSIS.
 windows_test_packages=(
     wine wine64 xvfb xauth xdotool x11-utils procps file
-    imagemagick librsvg2-bin nsis zip unzip
+    imagemagick librsvg2-bin icoutils nsis zip unzip
     fonts-liberation2 fonts-noto-color-emoji
 )
 
@@ -134,6 +135,7 @@ _windows_qt_in_root() {
     local install_kb tar_bytes
     install_kb=$(du -sk "$new/qt" | cut -f1)
     tar_bytes=$(tar -C "$new" -cf - qt | xz -T2 -6 | wc -c)
+    _windows_qt_notices "$debian_root/var/tmp/qt-source" "$new/qt"
     _windows_source_txt "$clone" "$version" "$hash" >"$new/SOURCE.txt"
     # Also in the Qt's own folder, where a package made from it finds it.
     cp "$new/SOURCE.txt" "$new/qt/SOURCE.txt"
@@ -154,6 +156,27 @@ EOF
     cp "$windows_qt_dir/SOURCE.txt" "$debian_root$windows_qt_prefix/SOURCE.txt"
     rm -rf "$debian_root/var/tmp/qt-source"
     windows_qt_built=1
+}
+
+# _windows_qt_notices SOURCE QT: what whoever ships the Qt needs beside it,
+# taken from the source build-qt unpacked in SOURCE: Debian's source package
+# itself (the .dsc and its tarballs) in QT/source, and in QT/licenses the
+# notes Qt keeps on the parts it includes (qt_attribution.json, with the
+# licence files beside them), from all of its source, not only src/3rdparty.
+_windows_qt_notices() {
+    local from=$1 qt=$2 tree dir
+    mkdir -p "$qt/source" "$qt/licenses"
+    find "$from" -maxdepth 1 -type f \( -name '*.dsc' -o -name '*.tar.*' \) -exec cp -t "$qt/source" {} +
+    tree=$(find "$from" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+    (
+        cd "$tree" || exit
+        find src -name qt_attribution.json -printf '%h\n' | sort -u | while read -r dir; do
+            mkdir -p "$qt/licenses/$dir"
+            find "$dir" -maxdepth 1 -type f \( -name qt_attribution.json -o -iname '*licen[cs]e*' \
+                -o -iname 'copying*' -o -iname 'ftl.txt' -o -iname 'notice*' \) \
+                -exec cp -t "$qt/licenses/$dir/" {} +
+        done
+    )
 }
 
 _windows_source_txt() {
