@@ -77,7 +77,11 @@ _windows_qt_version() {
 _windows_root_apt() {
     sed -n 's/^deb /deb-src /p' "$debian_root/etc/apt/sources.list" \
         >"$debian_root/etc/apt/sources.list.d/velnor-source.list"
-    in_debian_root 'apt-get -o DPkg::Lock::Timeout=600 update -qq'
+    in_debian_root 'apt-get -o DPkg::Lock::Timeout=600 update -qq' || {
+        echo "script/test --windows: cannot reach Debian's archive (see apt-get's message above);" \
+            "nothing was built or tested." >&2
+        exit 3
+    }
 }
 
 windows_qt() {
@@ -214,10 +218,6 @@ test_on_windows() {
         echo "script/test --windows: on $PRETTY_NAME, with the Qt in '"$windows_qt_prefix"'"
         . script/lib/setup.sh
         . script/lib/windows.sh
-        ensure_packages "${windows_build_packages[@]}" "${windows_test_packages[@]}"
-        export VELNOR_ALL_TOOLS=1
-        cmake --preset windows
-        cmake --build --preset windows -j"$(nproc)"
         missing=()
         for f in tests/windows/run.sh script/package tests/windows/package.sh; do
             [ -x "$f" ] || missing+=("$f")
@@ -226,13 +226,25 @@ test_on_windows() {
             echo "script/test --windows: missing from the tree: ${missing[*]}" >&2
             exit 1
         fi
+        ensure_packages "${windows_build_packages[@]}" "${windows_test_packages[@]}"
+        export VELNOR_ALL_TOOLS=1
+        cmake --preset windows
+        cmake --build --preset windows -j"$(nproc)"
         tests/windows/run.sh build/windows
         script/package --windows
         tests/windows/package.sh build/package' || status=$?
     keep_downloads || true
-    local took=$((SECONDS - started))
+    local took=$((SECONDS - started)) name
+    name=$(. "$debian_root/etc/os-release" && echo "$PRETTY_NAME")
     echo "script/test --windows: $((took / 60)) min $((took % 60)) s ($cold cache)"
-    debian_verdict "$windows_release" "$status" " (Windows, under Wine)"
+    if [ "$status" -eq 0 ]; then
+        echo "script/test --windows: every test passed under Wine, built on $name"
+    elif [ "$status" -eq 3 ]; then
+        echo "script/test --windows: could not install packages from Debian's archive on $name" >&2
+    else
+        echo "script/test --windows: tests failed under Wine, built on $name (exit status $status)" >&2
+    fi
+    return "$status"
 }
 
 # windows_shell [COMMAND]: a root of Debian 13 kept between runs, with the
@@ -269,11 +281,11 @@ windows_shell() {
         echo "script/test --windows --shell: the Qt for Windows ($version, recipe $hash) is not" \
             "built yet, so $windows_qt_prefix is empty; script/test --windows --qt builds it." >&2
     fi
-    local binds=() dir top
+    local binds=() dir top bind
     for dir in "$src" "$caller"; do
         top=$(git -C "$dir" rev-parse --show-toplevel 2>/dev/null) || continue
-        for dir in "$top" "$(cd "$top" && realpath "$(git rev-parse --git-common-dir)")"; do
-            [[ " ${binds[*]} " == *" $dir "* ]] || binds+=("$dir")
+        for bind in "$top" "$(cd "$top" && realpath "$(git rev-parse --git-common-dir)")"; do
+            [[ " ${binds[*]} " == *" $bind "* ]] || binds+=("$bind")
         done
     done
     unshare --mount --pid --fork --propagation private bash -c '
@@ -313,7 +325,7 @@ make_wine_prefix() {
     # to download them.
     export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
     mkdir -p "$WINEPREFIX"
-    DISPLAY= wine wineboot --init >/dev/null 2>&1 || return
+    DISPLAY='' wine wineboot --init >/dev/null 2>&1 || return
     # A user's Windows has Arial; Liberation Sans has its metrics. Windows
     # looks a missing family up in FontSubstitutes; Wine's own replacement
     # list makes "Arial" a family that programs listing the fonts also see.
