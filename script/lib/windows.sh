@@ -109,10 +109,19 @@ _windows_qt_in_root() {
     hash=$(windows_recipe_hash "$clone")
     windows_qt_dir=$velnor_debian_cache/qt-mingw-$version-$hash
     windows_qt_built=
+    # One build of a Qt at a time: a run that finds another building it waits
+    # and then takes it from the cache. The lock goes with the process that
+    # holds it, however that ends.
+    exec {windows_qt_lock}>"$windows_qt_dir.lock"
+    if ! flock -n "$windows_qt_lock"; then
+        echo "Another run is building this Qt for Windows; waiting for it."
+        flock "$windows_qt_lock"
+    fi
     if [ -e "$windows_qt_dir/qt/lib/cmake/Qt6/Qt6Config.cmake" ]; then
         echo "The Qt for Windows is in the cache: $windows_qt_dir"
         mkdir -p "$debian_root$windows_qt_prefix"
         cp -a "$windows_qt_dir/qt/." "$debian_root$windows_qt_prefix/"
+        exec {windows_qt_lock}>&-
         return 0
     fi
     echo "Building Qt $version for Windows (recipe $hash) into $windows_qt_dir;" \
@@ -158,6 +167,7 @@ EOF
         rm -rf "$new"
     fi
     cp "$windows_qt_dir/SOURCE.txt" "$debian_root$windows_qt_prefix/SOURCE.txt"
+    exec {windows_qt_lock}>&-
     rm -rf "$debian_root/var/tmp/qt-source"
     windows_qt_built=1
 }
