@@ -18,6 +18,8 @@
 #   make_wine_prefix DIR       a new Wine prefix in DIR, exported as WINEPREFIX
 #   wine_run EXE [ARGS...]     runs a Windows program under Wine and waits
 #                              for it and for Wine's server
+#   windows_wine_path          WINEPATH for running the build tree: Qt's
+#                              DLLs and MinGW-w64's runtime
 #
 # The Qt is kept in the cache (VELNOR_TEST_CACHE, by default
 # /var/cache/velnor-test) in qt-mingw-VERSION-HASH/: VERSION is that of
@@ -25,9 +27,11 @@
 # the toolchain file and the patches of Qt's source). It is built again only
 # when one of them changes. It is built under a temporary name and renamed
 # when complete, so that a build cut short leaves nothing that looks done.
-# The folder holds qt/ (the installed Qt, as /opt/qt-mingw in a root),
-# SOURCE.txt (where its exact source is), patches/ and BUILD.txt (how long the
-# build took and how big it is).
+# The folder holds qt/ (the installed Qt, as /opt/qt-mingw in a root, with
+# licenses/, the licences of Qt and of the parts it includes, source/, Debian's
+# source package it was built from, and SOURCE.txt, where its exact source
+# is), SOURCE.txt again, patches/ and
+# BUILD.txt (how long the build took and how big it is).
 
 windows_release=13
 windows_qt_prefix=/opt/qt-mingw
@@ -35,7 +39,7 @@ windows_qt_prefix=/opt/qt-mingw
 # What the cross build needs; script/windows/build-qt installs these itself.
 windows_build_packages=(
     dpkg-dev patch perl python3 xz-utils git ca-certificates
-    cmake ninja-build make
+    cmake ninja-build make g++
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     qt6-base-dev qt6-base-dev-tools
 )
@@ -44,7 +48,7 @@ windows_build_packages=(
 # pixel tests and the colour marks use, the icon's rasteriser and NSIS.
 windows_test_packages=(
     wine wine64 xvfb xauth xdotool x11-utils procps file
-    imagemagick librsvg2-bin nsis zip unzip
+    imagemagick librsvg2-bin icoutils nsis zip unzip
     fonts-liberation2 fonts-noto-color-emoji
 )
 
@@ -53,7 +57,7 @@ windows_test_packages=(
 windows_recipe_hash() {
     local src=$1
     (
-        cd "$src"
+        cd "$src" || exit
         for f in script/windows/build-qt cmake/mingw-w64.cmake script/windows/qt-patches/*.patch; do
             [ -e "$f" ] || continue
             printf '%s\n' "$f"
@@ -73,29 +77,55 @@ _windows_qt_version() {
 _windows_root_apt() {
     sed -n 's/^deb /deb-src /p' "$debian_root/etc/apt/sources.list" \
         >"$debian_root/etc/apt/sources.list.d/velnor-source.list"
-    in_debian_root 'apt-get -o DPkg::Lock::Timeout=600 update -qq'
+    in_debian_root 'apt-get -o DPkg::Lock::Timeout=600 update -qq' || {
+        echo "script/test --windows: cannot reach Debian's archive (see apt-get's message above);" \
+            "nothing was built or tested." >&2
+        exit 3
+    }
 }
 
 windows_qt() {
     needs_git_checkout
-    local version hash clone
+    _windows_lane_root
+    _windows_qt_in_root
+}
+
+# _windows_lane_root: a fresh root of Debian 13 with the source lines, the
+# package lists and a clean clone of the committed tree in /work/velnor.
+_windows_lane_root() {
     debian_root "$windows_release"
     _windows_root_apt
+    mkdir -p "$debian_root/work"
+    git clone --quiet --no-hardlinks "$(pwd)" "$debian_root/work/velnor"
+}
+
+# _windows_qt_in_root: puts the Qt for Windows into the root's /opt/qt-mingw:
+# from the cache, or else built there from the clone's recipe and then put in
+# the cache. Sets $windows_qt_dir, and $windows_qt_built when it built it.
+_windows_qt_in_root() {
+    local version hash clone=$debian_root/work/velnor
     version=$(_windows_qt_version)
     [ -n "$version" ] || { echo "script/test --windows: Debian $windows_release has no qt6-base source here" >&2; exit 3; }
-    # The committed recipe, as the build uses it.
-    mkdir -p "$debian_root/work"
-    clone=$debian_root/work/velnor
-    git clone --quiet --no-hardlinks "$(pwd)" "$clone"
     hash=$(windows_recipe_hash "$clone")
     windows_qt_dir=$velnor_debian_cache/qt-mingw-$version-$hash
+    windows_qt_built=
+    # One build of a Qt at a time: a run that finds another building it waits
+    # and then takes it from the cache. The lock goes with the process that
+    # holds it, however that ends.
+    exec {windows_qt_lock}>"$windows_qt_dir.lock"
+    if ! flock -n "$windows_qt_lock"; then
+        echo "Another run is building this Qt for Windows; waiting for it."
+        flock "$windows_qt_lock"
+    fi
     if [ -e "$windows_qt_dir/qt/lib/cmake/Qt6/Qt6Config.cmake" ]; then
         echo "The Qt for Windows is in the cache: $windows_qt_dir"
-        _windows_drop_root
+        mkdir -p "$debian_root$windows_qt_prefix"
+        cp -a "$windows_qt_dir/qt/." "$debian_root$windows_qt_prefix/"
+        exec {windows_qt_lock}>&-
         return 0
     fi
     echo "Building Qt $version for Windows (recipe $hash) into $windows_qt_dir;" \
-        "on 8 cores this takes about half an hour. The log: $debian_root/work/build-qt.log"
+        "on 8 idle cores this takes some 40 minutes. The log: $debian_root/work/build-qt.log"
     local started=$SECONDS status=0
     in_debian_root 'cd /work/velnor
         script/windows/build-qt "$1" >/work/build-qt.log 2>&1 || { tail -n 60 /work/build-qt.log; exit 1; }
@@ -118,7 +148,10 @@ windows_qt() {
     local install_kb tar_bytes
     install_kb=$(du -sk "$new/qt" | cut -f1)
     tar_bytes=$(tar -C "$new" -cf - qt | xz -T2 -6 | wc -c)
+    _windows_qt_notices "$debian_root/var/tmp/qt-source" "$new/qt"
     _windows_source_txt "$clone" "$version" "$hash" >"$new/SOURCE.txt"
+    # Also in the Qt's own folder, where a package made from it finds it.
+    cp "$new/SOURCE.txt" "$new/qt/SOURCE.txt"
     cat >"$new/BUILD.txt" <<EOF
 Qt $version for Windows, recipe $hash, built on $(date -u '+%Y-%m-%d %H:%M UTC')
 with ${VELNOR_QT_JOBS:-8} jobs on a machine of $(nproc) cores.
@@ -133,14 +166,31 @@ EOF
     if ! mv -T "$new" "$windows_qt_dir" 2>/dev/null; then
         rm -rf "$new"
     fi
+    cp "$windows_qt_dir/SOURCE.txt" "$debian_root$windows_qt_prefix/SOURCE.txt"
+    exec {windows_qt_lock}>&-
+    rm -rf "$debian_root/var/tmp/qt-source"
     windows_qt_built=1
-    _windows_drop_root
 }
 
-# The next debian_root replaces the trap that would remove this one.
-_windows_drop_root() {
-    rm -rf --one-file-system "$debian_root"
-    trap - EXIT
+# _windows_qt_notices SOURCE QT: what whoever ships the Qt needs beside it,
+# taken from the source build-qt unpacked in SOURCE: Debian's source package
+# itself (the .dsc and its tarballs) in QT/source, and in QT/licenses the
+# notes Qt keeps on the parts it includes (qt_attribution.json, with the
+# licence files beside them), from all of its source, not only src/3rdparty.
+_windows_qt_notices() {
+    local from=$1 qt=$2 tree dir
+    mkdir -p "$qt/source" "$qt/licenses"
+    find "$from" -maxdepth 1 -type f \( -name '*.dsc' -o -name '*.tar.*' \) -exec cp -t "$qt/source" {} +
+    tree=$(find "$from" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+    (
+        cd "$tree" || exit
+        find src -name qt_attribution.json -printf '%h\n' | sort -u | while read -r dir; do
+            mkdir -p "$qt/licenses/$dir"
+            find "$dir" -maxdepth 1 -type f \( -name qt_attribution.json -o -iname '*licen[cs]e*' \
+                -o -iname 'copying*' -o -iname 'ftl.txt' -o -iname 'notice*' \) \
+                -exec cp -t "$qt/licenses/$dir/" {} +
+        done
+    )
 }
 
 _windows_source_txt() {
@@ -170,22 +220,14 @@ EOF
 test_on_windows() {
     needs_git_checkout
     local started=$SECONDS cold=warm
-    windows_qt
-    [ -n "${windows_qt_built:-}" ] && cold=cold
-    debian_root "$windows_release"
-    mkdir -p "$debian_root/work" "$debian_root$windows_qt_prefix"
-    cp -a "$windows_qt_dir/qt/." "$debian_root$windows_qt_prefix/"
-    cp "$windows_qt_dir/SOURCE.txt" "$debian_root$windows_qt_prefix/SOURCE.txt"
-    git clone --quiet --no-hardlinks "$(pwd)" "$debian_root/work/velnor"
+    _windows_lane_root
+    _windows_qt_in_root
+    [ -z "$windows_qt_built" ] || cold="cold: Qt built"
     local status=0
     in_debian_root 'cd /work/velnor
         echo "script/test --windows: on $PRETTY_NAME, with the Qt in '"$windows_qt_prefix"'"
         . script/lib/setup.sh
         . script/lib/windows.sh
-        ensure_packages "${windows_build_packages[@]}" "${windows_test_packages[@]}"
-        export VELNOR_ALL_TOOLS=1
-        cmake --preset windows
-        cmake --build --preset windows -j"$(nproc)"
         missing=()
         for f in tests/windows/run.sh script/package tests/windows/package.sh; do
             [ -x "$f" ] || missing+=("$f")
@@ -194,13 +236,25 @@ test_on_windows() {
             echo "script/test --windows: missing from the tree: ${missing[*]}" >&2
             exit 1
         fi
+        ensure_packages "${windows_build_packages[@]}" "${windows_test_packages[@]}"
+        export VELNOR_ALL_TOOLS=1
+        cmake --preset windows
+        cmake --build --preset windows -j"$(nproc)"
         tests/windows/run.sh build/windows
         script/package --windows
         tests/windows/package.sh build/package' || status=$?
     keep_downloads || true
-    local took=$((SECONDS - started))
+    local took=$((SECONDS - started)) name
+    name=$(. "$debian_root/etc/os-release" && echo "$PRETTY_NAME")
     echo "script/test --windows: $((took / 60)) min $((took % 60)) s ($cold cache)"
-    debian_verdict "$windows_release" "$status" " (Windows, under Wine)"
+    if [ "$status" -eq 0 ]; then
+        echo "script/test --windows: every test passed under Wine, built on $name"
+    elif [ "$status" -eq 3 ]; then
+        echo "script/test --windows: could not install packages from Debian's archive on $name" >&2
+    else
+        echo "script/test --windows: tests failed under Wine, built on $name (exit status $status)" >&2
+    fi
+    return "$status"
 }
 
 # windows_shell [COMMAND]: a root of Debian 13 kept between runs, with the
@@ -237,10 +291,12 @@ windows_shell() {
         echo "script/test --windows --shell: the Qt for Windows ($version, recipe $hash) is not" \
             "built yet, so $windows_qt_prefix is empty; script/test --windows --qt builds it." >&2
     fi
-    local binds=() dir top
+    local binds=() dir top bind
     for dir in "$src" "$caller"; do
         top=$(git -C "$dir" rev-parse --show-toplevel 2>/dev/null) || continue
-        binds+=("$top" "$(cd "$top" && realpath "$(git rev-parse --git-common-dir)")")
+        for bind in "$top" "$(cd "$top" && realpath "$(git rev-parse --git-common-dir)")"; do
+            [[ " ${binds[*]} " == *" $bind "* ]] || binds+=("$bind")
+        done
     done
     unshare --mount --pid --fork --propagation private bash -c '
         set -e
@@ -279,7 +335,7 @@ make_wine_prefix() {
     # to download them.
     export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
     mkdir -p "$WINEPREFIX"
-    DISPLAY= wine wineboot --init >/dev/null 2>&1 || return
+    DISPLAY='' wine wineboot --init >/dev/null 2>&1 || return
     # A user's Windows has Arial; Liberation Sans has its metrics. Windows
     # looks a missing family up in FontSubstitutes; Wine's own replacement
     # list makes "Arial" a family that programs listing the fonts also see.
@@ -300,4 +356,19 @@ wine_run() {
     wine "$@" || status=$?
     wineserver -w
     return "$status"
+}
+
+# windows_wine_path: the folders of the DLLs that a program built here needs
+# (Qt's and MinGW-w64's runtime), in the form WINEPATH takes. Only for running
+# the build tree: the installer and the zip carry their own copies and are
+# tried without it.
+windows_wine_path() {
+    local gcc
+    gcc=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+    gcc=$(realpath "$gcc")
+    local dir out=
+    for dir in "$windows_qt_prefix/bin" "$gcc" /usr/x86_64-w64-mingw32/lib; do
+        out+="${out:+;}Z:${dir//\//\\}"
+    done
+    echo "$out"
 }
