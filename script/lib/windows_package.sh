@@ -112,8 +112,8 @@ windows_licences() {
     done
 
     local qt_dlls runtime_dlls
-    qt_dlls=$(grep "^$qt/" "$dlls" | sed 's|.*/||' | paste -sd ' ')
-    runtime_dlls=$(grep -v "^$qt/" "$dlls" | sed 's|.*/||' | paste -sd ' ')
+    qt_dlls=$(grep "^$qt/" "$dlls" | sed 's|.*/||' | LC_ALL=C sort | paste -sd ' ' | sed 's/ /, /g')
+    runtime_dlls=$(grep -v "^$qt/" "$dlls" | sed 's|.*/||' | LC_ALL=C sort | paste -sd ' ' | sed 's/ /, /g')
     cat >"$folder/README.txt" <<TEXT
 Velnor for Windows: what it ships, and under which licences
 
@@ -135,7 +135,8 @@ them again, and Velnor runs with the libraries you built in their place.
 The MinGW-w64 runtime, the other DLLs here ($runtime_dlls), comes from Debian's packages ${packages[*]}; MinGW/ holds those packages' copyright
 files and the licences they refer to. GCC's runtime libraries are under the
 GNU GPL version 3 with the GCC Runtime Library Exception, which that file
-quotes; winpthreads is under the MIT licence quoted in MinGW-w64's file.
+quotes; winpthreads is under the MIT (Expat) licence, with parts under BSD
+licences, all quoted in MinGW-w64's file.
 TEXT
 }
 
@@ -144,7 +145,7 @@ windows_package() {
     local build=$1 qt=$2 out=$3 src version compiler machine bindir name work
     src=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
     version=$(sed -n 's/^project(velnor VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
-    compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+    compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake)
     bindir=$(sed -n 's/^CMAKE_INSTALL_BINDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
     [ -n "$version" ] && [ -n "$compiler" ] && [ -n "$bindir" ] || {
         echo "windows_package: $build is not a configured build of Velnor" >&2
