@@ -3,6 +3,7 @@
 
 // velnor-check: tells what Velnor will make of a question file, and why.
 
+#include "core/platform.h"
 #include "core/question_check.h"
 
 #include <QByteArrayList>
@@ -12,16 +13,20 @@
 #include <cstring>
 #include <new>
 
-#include <unistd.h>
-
 namespace {
+
+#ifdef _WIN32
+#define VELNOR_DEFAULT_FILE "%USERPROFILE%\\Documents\\Velnor\\questions.tsv"
+#else
+#define VELNOR_DEFAULT_FILE "~/Documents/Velnor/questions.tsv"
+#endif
 
 const char usage[] = "Usage: velnor-check [FILE]...\n"
                      "  or:  velnor-check --window [FILE]\n"
                      "Tell what Velnor will make of a question file, and why.\n"
                      "\n"
-                     "With no FILE, check the file Velnor reads at start-up,\n"
-                     "~/Documents/Velnor/questions.tsv, without creating its folder.\n"
+                     "With no FILE, check the file Velnor reads at start-up,\n" VELNOR_DEFAULT_FILE
+                     ", without creating its folder.\n"
                      "Each problem is one line, FILE:LINE: followed by what is wrong; the last\n"
                      "line tells how many questions will load, or why Velnor will show its three\n"
                      "built-in questions instead. Nothing is ever written.\n"
@@ -46,6 +51,12 @@ const char version[] = "velnor-check (Velnor) " VELNOR_VERSION "\n"
 // The error of the first write to standard output that failed.
 int write_error = 0;
 
+void say(std::FILE *stream, QByteArrayView bytes)
+{
+    if (!platform::write_bytes(stream, bytes) && stream == stdout && write_error == 0)
+        write_error = errno;
+}
+
 // Standard output is where the report goes; a report cut short is a failure,
 // told as GNU tools tell it.
 int flushed(int status)
@@ -54,9 +65,10 @@ int flushed(int status)
         write_error = errno;
     if (write_error != 0 || std::ferror(stdout)) {
         if (write_error != 0)
-            std::fprintf(stderr, "velnor-check: write error: %s\n", std::strerror(write_error));
+            say(stderr,
+                QByteArray("velnor-check: write error: ") + std::strerror(write_error) + '\n');
         else
-            std::fputs("velnor-check: write error\n", stderr);
+            say(stderr, "velnor-check: write error\n");
         return 2;
     }
     return status;
@@ -66,27 +78,22 @@ int flushed(int status)
 // command the terminal.
 int usage_error(const char *what, const char *argument)
 {
-    std::fprintf(stderr, "velnor-check: %s '%s'\nTry 'velnor-check --help' for more information.\n",
-                 what, display_path(argument).toUtf8().constData());
+    say(stderr, QByteArray("velnor-check: ") + what + " '" + display_path(argument).toUtf8()
+                    + "'\nTry 'velnor-check --help' for more information.\n");
     return 2;
 }
 
 void print_line(const QString &line)
 {
-    const QByteArray out = line.toUtf8() + '\n';
-    if (std::fwrite(out.constData(), 1, size_t(out.size()), stdout) != size_t(out.size())
-        && write_error == 0)
-        write_error = errno;
+    say(stdout, line.toUtf8() + '\n');
 }
 
 // Hands over to velnor-check-window, found beside this program as installed
-// or as built, never by PATH. Returns only when that fails.
+// or as built, never by PATH, and gives its status. Returns 1 when it cannot
+// be started.
 int open_window(const QByteArrayList &files)
 {
-    QByteArray self(4096, '\0');
-    const ssize_t size = ::readlink("/proc/self/exe", self.data(), size_t(self.size()));
-    QByteArray folder = size > 0 ? self.first(size) : QByteArray();
-    folder.truncate(folder.lastIndexOf('/') + 1);
+    const QByteArray folder = platform::program_folder();
     // Which one failed, and why: the first, unless a later one is there and
     // fails for another reason than not being there.
     QByteArray failed = "velnor-check-window";
@@ -96,17 +103,20 @@ int open_window(const QByteArrayList &files)
         if (folder.isEmpty())
             break;
         const QByteArray window = folder + relative;
-        const char *arguments[] = {window.constData(), files.isEmpty() ? nullptr : "--",
-                                   files.isEmpty() ? nullptr : files.front().constData(), nullptr};
-        ::execv(window.constData(), const_cast<char *const *>(arguments));
-        if (first || (error == ENOENT && errno != ENOENT)) {
+        int why = 0;
+        const QByteArrayList arguments =
+            files.isEmpty() ? QByteArrayList() : QByteArrayList{"--", files.front()};
+        const int status = platform::run_instead(window, arguments, &why);
+        if (why == 0)
+            return status;
+        if (first || (error == ENOENT && why != ENOENT)) {
             failed = window;
-            error = errno;
+            error = why;
         }
         first = false;
     }
-    std::fprintf(stderr, "velnor-check: cannot open a window: %s: %s\n", failed.constData(),
-                 std::strerror(error));
+    say(stderr,
+        "velnor-check: cannot open a window: " + failed + ": " + std::strerror(error) + '\n');
     return 1;
 }
 
@@ -114,20 +124,22 @@ int open_window(const QByteArrayList &files)
 
 int main(int argc, char *argv[])
 {
+    platform::binary_standard_streams();
     // A file name is kept as the bytes it was given in, whatever the locale.
+    const QByteArrayList arguments = platform::arguments(argc, argv);
     QByteArrayList files;
     bool options_done = false;
     bool window = false;
-    for (int i = 1; i < argc; ++i) {
-        const char *arg = argv[i];
+    for (const QByteArray &argument : arguments) {
+        const char *arg = argument.constData();
         if (!options_done && arg[0] == '-') {
             if (std::strcmp(arg, "--") == 0) {
                 options_done = true;
             } else if (std::strcmp(arg, "--help") == 0) {
-                std::fputs(usage, stdout);
+                say(stdout, usage);
                 return flushed(0);
             } else if (std::strcmp(arg, "--version") == 0) {
-                std::fputs(version, stdout);
+                say(stdout, version);
                 return flushed(0);
             } else if (std::strcmp(arg, "--window") == 0) {
                 window = true;
@@ -138,7 +150,7 @@ int main(int argc, char *argv[])
         }
         if (arg[0] == '\0')
             return usage_error("invalid file name", arg);
-        files << QByteArray(arg);
+        files << argument;
     }
     if (window) {
         // The window follows one file.
@@ -163,7 +175,7 @@ int main(int argc, char *argv[])
                 status = 1;
         }
     } catch (const std::bad_alloc &) {
-        std::fputs("velnor-check: out of memory\n", stderr);
+        say(stderr, "velnor-check: out of memory\n");
         return 2;
     }
     return flushed(status);

@@ -9,18 +9,18 @@
 // cannot go on.
 
 #include "app/quiet_start.h"
+#include "core/platform.h"
 #include "gui/check_window.h"
 
 #include <QApplication>
 #include <QDir>
 
-#include <cstring>
-
 int main(int argc, char *argv[])
 {
     QByteArray file;
-    if (argc == 3 && std::strcmp(argv[1], "--") == 0)
-        file = argv[2];
+    if (const QByteArrayList arguments = platform::arguments(argc, argv);
+        arguments.size() == 2 && arguments[0] == "--")
+        file = arguments[1];
     // The teacher started velnor-check, so that is who speaks.
     QuietStart quiet_start("velnor-check");
     // Qt sees no arguments: a file could be called -display.

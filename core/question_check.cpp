@@ -3,6 +3,7 @@
 
 #include "core/question_check.h"
 
+#include "core/platform.h"
 #include "core/question_file.h"
 #include "core/question_parser.h"
 
@@ -11,9 +12,6 @@
 #include <cstring>
 #include <optional>
 #include <utility>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -708,22 +706,20 @@ CheckReport check_default_question_file(const MessageSink &sink)
     const QByteArray folder = data_folder();
     if (folder.isEmpty())
         return file_problem(sink, u"velnor-check"_s,
-                            u"cannot find the home folder: HOME is not set, and the user "
-                            "database gives none"_s,
+                            u"cannot find the home folder: "_s + platform::home_unknown_reason(),
                             u"Velnor cannot find the home folder."_s);
-    const QByteArray file = folder + "/questions.tsv";
+    const QByteArray file = folder + platform::separator + "questions.tsv";
     // The nearest part of the folder's path that is there, a link included.
     QByteArray there = folder;
-    struct stat info;
-    while (::lstat(there.constData(), &info) != 0) {
-        const qsizetype slash = there.lastIndexOf('/');
-        if (slash < 0) {
+    while (!platform::anything_at(there)) {
+        const QByteArray above = platform::parent_folder(there);
+        if (above == "." || above == there) {
             there = ".";
             break;
         }
-        there = slash == 0 ? QByteArray("/") : there.first(slash);
+        there = above;
     }
-    const bool is_folder = ::stat(there.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+    const bool is_folder = platform::stat_path(there).kind == platform::Kind::Folder;
     if (there == folder && is_folder)
         return check_question_file(display_path(file), file, sink);
     if (!is_folder)
@@ -731,7 +727,7 @@ CheckReport check_default_question_file(const MessageSink &sink)
                             "this is not a folder, so Velnor cannot make its data folder "
                                 + display_path(folder),
                             u"Velnor cannot make its data folder."_s);
-    if (::access(there.constData(), W_OK) != 0)
+    if (!platform::is_writable(there))
         return file_problem(sink, display_path(folder),
                             "this folder does not exist, and Velnor cannot create it: "
                                 + display_path(there) + " is not writable",

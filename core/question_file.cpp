@@ -3,18 +3,11 @@
 
 #include "core/question_file.h"
 
+#include "core/platform.h"
 #include "core/question_file_hooks.h"
 #include "core/quiz.h"
 
-#include <cerrno>
-#include <filesystem>
 #include <new>
-#include <vector>
-
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace velnor_hooks {
 void (*after_existence_test)() = nullptr;
@@ -24,37 +17,11 @@ namespace {
 
 constexpr qsizetype read_chunk_size = 1 << 20;
 
-// The folder and those above it that are missing, as mkdir -p makes them; a
-// folder already there is enough, even where its parent is read-only. The
-// path stays the bytes it was given.
-bool make_folders(const QByteArray &path)
-{
-    std::error_code error;
-    std::filesystem::create_directories(std::string(path.constData(), size_t(path.size())), error);
-    return !error;
-}
-
 } // namespace
 
 QByteArray home_directory()
 {
-    // An empty HOME counts as unset: taken literally it would put the data
-    // folder under whatever the working directory happens to be.
-    const QByteArray home = qgetenv("HOME");
-    if (!home.isEmpty())
-        return home;
-
-    long size_hint = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size_hint > 0 ? size_t(size_hint) : 16384);
-    passwd entry{};
-    passwd *result = nullptr;
-    int error;
-    while ((error = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result)) == ERANGE
-           && buffer.size() < (size_t(1) << 20))
-        buffer.resize(buffer.size() * 2);
-    if (error != 0 || !result || !result->pw_dir || !*result->pw_dir)
-        return {};
-    return QByteArray(result->pw_dir);
+    return platform::home_directory();
 }
 
 QByteArray data_folder()
@@ -62,15 +29,15 @@ QByteArray data_folder()
     const QByteArray home = home_directory();
     if (home.isEmpty())
         return {};
-    return home + "/Documents/Velnor";
+    return home + platform::separator + "Documents" + platform::separator + "Velnor";
 }
 
 QByteArray questions_file()
 {
     const QByteArray folder = data_folder();
-    if (folder.isEmpty() || !make_folders(folder))
+    if (folder.isEmpty() || !platform::make_folders(folder))
         return {};
-    return folder + "/questions.tsv";
+    return folder + platform::separator + "questions.tsv";
 }
 
 QList<Question> load_questions_from_file()
@@ -100,55 +67,41 @@ FileReading read_question_file(const QByteArray &path,
                                const std::function<bool(QByteArrayView)> &take)
 {
     using Status = FileReading::Status;
+    using platform::Kind;
     QByteArray chunk(read_chunk_size, Qt::Uninitialized);
     // Only a regular file is read: a FIFO would block start-up, and a device
     // such as /dev/zero would never end.
-    struct stat info;
-    if (::stat(path.constData(), &info) != 0)
-        return {Status::Missing, errno};
-    if (S_ISDIR(info.st_mode))
+    const platform::PathInfo info = platform::stat_path(path);
+    if (info.kind == Kind::Missing)
+        return {Status::Missing, info.error};
+    if (info.kind == Kind::Folder)
         return {Status::Folder};
-    if (!S_ISREG(info.st_mode))
+    if (info.kind != Kind::Regular)
         return {Status::NotARegularFile};
     if (velnor_hooks::after_existence_test)
         velnor_hooks::after_existence_test();
 
-    // O_NONBLOCK keeps a FIFO swapped in after the test from blocking the open.
-    int fd;
-    do
-        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return {Status::CannotOpen, errno};
-
-    struct Closer {
-        int fd;
-        ~Closer()
-        {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } closer{fd};
-
-    if (::fstat(fd, &info) != 0)
-        return {Status::CannotRead, errno};
-    if (S_ISDIR(info.st_mode))
+    platform::InputFile file;
+    if (const int error = file.open(path); error != 0)
+        return {Status::CannotOpen, error};
+    int error = 0;
+    const Kind kind = file.kind(&error);
+    if (kind == Kind::Missing)
+        return {Status::CannotRead, error};
+    if (kind == Kind::Folder)
         return {Status::Folder};
-    if (!S_ISREG(info.st_mode))
+    if (kind != Kind::Regular)
         return {Status::NotARegularFile};
     for (;;) {
-        const ssize_t got = ::read(fd, chunk.data(), size_t(chunk.size()));
-        if (got < 0 && errno == EINTR)
-            continue;
+        const qint64 got = file.read(chunk.data(), chunk.size(), &error);
         if (got < 0)
-            return {Status::CannotRead, errno};
+            return {Status::CannotRead, error};
         if (got == 0)
             break;
         if (!take(QByteArrayView(chunk.constData(), got)))
             return {Status::NotUtf8};
     }
-    closer.fd = -1;
-    if (::close(fd) != 0)
-        return {Status::CannotRead, errno};
+    if (const int error = file.close(); error != 0)
+        return {Status::CannotRead, error};
     return {Status::Read};
 }

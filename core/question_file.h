@@ -15,15 +15,17 @@
 
 #include <functional>
 
-// Paths are the bytes the system gives, whatever the locale makes of them: a
-// home folder whose name is not UTF-8 is still the home folder.
+// Paths are bytes as core/platform.h has them: on Linux the bytes the system
+// gives, whatever the locale makes of them, so that a home folder whose name is
+// not UTF-8 is still the home folder; on Windows UTF-8.
 
-// The user's home directory: HOME, or else the user database. An empty value
-// counts as unset. Empty when neither gives one.
+// The user's home directory: HOME, or else the user database; on Windows
+// USERPROFILE, or else HOMEDRIVE followed by HOMEPATH. An empty value counts as
+// unset. Empty when none gives one.
 QByteArray home_directory();
 
-// <home>/Documents/Velnor, whether or not it exists; creates nothing. Empty
-// when the home directory is unknown.
+// <home>/Documents/Velnor (with backslashes on Windows), whether or not it
+// exists; creates nothing. Empty when the home directory is unknown.
 QByteArray data_folder();
 
 // <home>/Documents/Velnor/questions.tsv, after making sure the folder exists.

@@ -3,6 +3,7 @@
 
 #include "gui/check_window.h"
 
+#include "core/platform.h"
 #include "core/question_check.h"
 #include "core/question_file.h"
 #include "gui/check_run.h"
@@ -32,10 +33,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
 #include <system_error>
-
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -59,25 +58,22 @@ QAccessibleInterface *accessible_for(const QString &class_name, QObject *object)
 
 QByteArray folder_of(const QByteArray &file)
 {
-    const qsizetype slash = file.lastIndexOf('/');
-    if (slash < 0)
-        return ".";
-    return slash == 0 ? QByteArray("/") : file.first(slash);
+    return platform::parent_folder(file);
 }
 
 QByteArray absolute(const QByteArray &file)
 {
-    if (file.startsWith('/'))
+    if (platform::is_absolute(file))
         return file;
-    return QFile::encodeName(QDir::currentPath()) + '/' + file;
+    return platform::from_qstring(QDir::currentPath()) + platform::separator + file;
 }
 
 // Nothing at all at the path, not even a link to nowhere: only then may a
 // file be made there.
 bool nothing_at(const QByteArray &file)
 {
-    struct stat info;
-    return !file.isEmpty() && ::lstat(file.constData(), &info) != 0 && errno == ENOENT;
+    int error = 0;
+    return !file.isEmpty() && !platform::anything_at(file, &error) && error == ENOENT;
 }
 
 QString counted(const QString &label, qsizetype n)
@@ -200,9 +196,9 @@ CheckWindow::CheckWindow(const QByteArray &file, const QString &example)
 
     connect(btn_again, &QPushButton::clicked, this, &CheckWindow::check_again);
     connect(btn_open_file, &QPushButton::clicked, this,
-            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path))); });
+            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(platform::to_qstring(path))); });
     connect(btn_open_folder, &QPushButton::clicked, this, [this] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(folder_of(path))));
+        QDesktopServices::openUrl(QUrl::fromLocalFile(platform::to_qstring(folder_of(path))));
     });
     connect(btn_create, &QPushButton::clicked, this, &CheckWindow::create_from_example);
     connect(&watch, &FileWatch::changed, this, [this] { start(false); });
@@ -249,7 +245,7 @@ CheckWindow::CheckWindow(const QByteArray &file, const QString &example)
     } else {
         path = absolute(file);
     }
-    watch.follow(QFile::decodeName(path));
+    watch.follow(platform::to_qstring(path));
     update_counts();
     start(true);
 }
@@ -272,7 +268,7 @@ void CheckWindow::check_file(const QByteArray &file)
 {
     velnor_file = false;
     path = absolute(file);
-    watch.follow(QFile::decodeName(path));
+    watch.follow(platform::to_qstring(path));
     start(true);
 }
 
@@ -387,12 +383,10 @@ void CheckWindow::update_counts()
 
 void CheckWindow::update_actions()
 {
-    struct stat info;
-    const bool there = !path.isEmpty() && ::stat(path.constData(), &info) == 0;
-    btn_open_file->setEnabled(there && S_ISREG(info.st_mode));
-    const QByteArray folder = folder_of(path);
-    btn_open_folder->setEnabled(!path.isEmpty() && ::stat(folder.constData(), &info) == 0
-                                && S_ISDIR(info.st_mode));
+    using platform::Kind;
+    btn_open_file->setEnabled(!path.isEmpty() && platform::stat_path(path).kind == Kind::Regular);
+    btn_open_folder->setEnabled(!path.isEmpty()
+                                && platform::stat_path(folder_of(path)).kind == Kind::Folder);
     btn_create->setVisible(nothing_at(path) && QFile::exists(example));
 }
 
@@ -411,13 +405,11 @@ bool CheckWindow::create_from_example()
         return failed(source.errorString());
     const QByteArray bytes = source.readAll();
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(folder_of(path).toStdString()),
-                                        error);
-    if (error)
+    if (!platform::make_folders(folder_of(path), &error))
         return failed(QString::fromLocal8Bit(error.message()));
     // NewOnly: the file is made only if nothing is there, and never written
     // over, even if one appeared since the test above.
-    QFile target(QFile::decodeName(path));
+    QFile target(platform::to_qstring(path));
     if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return failed(target.errorString());
     if (target.write(bytes) != bytes.size() || !target.flush()) {
@@ -457,5 +449,5 @@ void CheckWindow::dropEvent(QDropEvent *event)
     if (urls.size() != 1 || !urls.front().isLocalFile())
         return;
     event->acceptProposedAction();
-    check_file(QFile::encodeName(urls.front().toLocalFile()));
+    check_file(platform::from_qstring(urls.front().toLocalFile()));
 }

@@ -3,30 +3,43 @@
 
 #pragma once
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
-// Points HOME at a fresh temporary folder for as long as it lives, and puts
-// the old value back afterwards, so that no test touches the real home.
+// Points HOME (on Windows USERPROFILE) at a fresh temporary folder for as
+// long as it lives, and puts the old value back afterwards, so that no test
+// touches the real home.
 class ScratchHome {
 public:
-    ScratchHome() : was_set(qEnvironmentVariableIsSet("HOME")), saved(qgetenv("HOME"))
+#ifdef _WIN32
+    static constexpr const char *variable = "USERPROFILE";
+#else
+    static constexpr const char *variable = "HOME";
+#endif
+    ScratchHome() : was_set(qEnvironmentVariableIsSet(variable)), saved(qgetenv(variable))
     {
-        qputenv("HOME", QFile::encodeName(dir.path()));
+        qputenv(variable, QFile::encodeName(QDir::toNativeSeparators(dir.path())));
     }
     ~ScratchHome()
     {
         if (was_set)
-            qputenv("HOME", saved);
+            qputenv(variable, saved);
         else
-            qunsetenv("HOME");
+            qunsetenv(variable);
     }
     ScratchHome(const ScratchHome &) = delete;
     ScratchHome &operator=(const ScratchHome &) = delete;
 
-    bool isValid() const { return dir.isValid(); }
-    QString path() const { return dir.path(); }
+    bool isValid() const
+    {
+        return dir.isValid();
+    }
+    QString path() const
+    {
+        return dir.path();
+    }
 
 private:
     QTemporaryDir dir;

@@ -28,9 +28,11 @@
 #include <cstring>
 #include <filesystem>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -71,6 +73,9 @@ static Run velnor_check(const QStringList &arguments, const QString &home = QDir
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", home);
+#ifdef _WIN32
+    environment.insert("USERPROFILE", QDir::toNativeSeparators(home));
+#endif
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(directory);
     process.start(program, arguments);
@@ -673,7 +678,8 @@ void TestCheck::default_file()
     const QStringList before = snapshot(home.path());
     const Run run = velnor_check({}, home.path());
     QCOMPARE(run.err, QString());
-    QCOMPARE(run.out.join(u'\n').replace(home.path(), "HOME"), expected.join(u'\n'));
+    QCOMPARE(run.out.join(u'\n').replace(QDir::toNativeSeparators(home.path()), "HOME"),
+             QDir::toNativeSeparators(expected.join(u'\n')));
     QCOMPARE(run.status, status);
     QCOMPARE(snapshot(home.path()), before);
 }
@@ -708,6 +714,10 @@ void TestCheck::file_problems()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QString path = dir.path() + "/questions.tsv";
+#ifdef _WIN32
+    if (setup == "dangling" || setup == "fifo" || setup == "unreadable")
+        QSKIP("links, FIFOs and permission bits are POSIX's");
+#endif
     if (setup == "through a file") {
         QFile documents(dir.path() + "/Documents");
         QVERIFY(documents.open(QIODevice::WriteOnly));
@@ -717,10 +727,14 @@ void TestCheck::file_problems()
     } else if (setup == "folder") {
         QVERIFY(QDir().mkdir(path));
     } else if (setup == "fifo") {
+#ifndef _WIN32
         QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
     } else if (setup == "unreadable") {
+#ifndef _WIN32
         if (geteuid() == 0)
             QSKIP("root reads any file");
+#endif
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(header + "Q\ta\tb\tc\td\t1\n");
@@ -825,6 +839,10 @@ void TestCheck::names_data()
 
 void TestCheck::names()
 {
+#ifdef _WIN32
+    QSKIP("names as bytes in a legacy code page, made by the POSIX shell, are POSIX's; Windows "
+          "names are UTF-16 (see tst_platform)");
+#else
     QFETCH(QByteArray, name);
     QFETCH(bool, as_home);
     QFETCH(QString, shown);
@@ -876,6 +894,7 @@ void TestCheck::names()
                    "1 question will load.\n"_s);
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
+#endif
 }
 
 // A report that cannot be written is a failure, told as GNU tools tell it:
@@ -903,6 +922,9 @@ void TestCheck::write_errors()
     QFETCH(QStringList, arguments);
     QFETCH(bool, closed_pipe);
     QFETCH(QString, err);
+#ifdef _WIN32
+    QSKIP("/dev/full, and a pipe closed under a program that ignores SIGPIPE, are POSIX's");
+#else
     int ends[2];
     QCOMPARE(::pipe2(ends, O_CLOEXEC), 0);
     ::close(ends[0]);
@@ -929,6 +951,7 @@ void TestCheck::write_errors()
     QCOMPARE(QString::fromUtf8(process.readAllStandardError()), err);
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 2);
+#endif
 }
 
 // Under a limit on its address space that leaves room for a small file but
@@ -937,6 +960,9 @@ void TestCheck::memory_runs_out()
 {
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("AddressSanitizer needs more address space than the limit leaves");
+#endif
+#ifdef _WIN32
+    QSKIP("a limit on the address space is set with POSIX's prlimit");
 #endif
     VELNOR_NEEDS_TOOL(prlimit, "prlimit", "util-linux");
     QTemporaryDir dir;

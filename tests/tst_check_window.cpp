@@ -24,7 +24,10 @@
 #include "scratch_home.h"
 
 #include <cstdio>
-#include <unistd.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -53,14 +56,26 @@ bool write_in_place(const QString &path, const QByteArray &bytes)
            && file.write(bytes) == bytes.size();
 }
 
-// As editors and spreadsheets save: a new file renamed over the old.
-bool write_by_rename(const QString &path, const QByteArray &bytes)
+// As editors and spreadsheets save: a new file renamed over the old; on
+// Windows by MoveFileEx, or by ReplaceFile, which keeps the old file's
+// attributes (`replace`; a rename elsewhere).
+bool write_by_rename(const QString &path, const QByteArray &bytes, bool replace = false)
 {
     const QString temporary = path + u".new"_s;
-    return write_in_place(temporary, bytes)
-           && std::rename(QFile::encodeName(temporary).constData(),
-                          QFile::encodeName(path).constData())
-                  == 0;
+    if (!write_in_place(temporary, bytes))
+        return false;
+#ifdef _WIN32
+    const std::wstring from = QDir::toNativeSeparators(temporary).toStdWString();
+    const std::wstring to = QDir::toNativeSeparators(path).toStdWString();
+    if (replace && QFile::exists(path))
+        return ::ReplaceFileW(to.c_str(), from.c_str(), nullptr, 0, nullptr, nullptr);
+    return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
+#else
+    Q_UNUSED(replace);
+    return std::rename(QFile::encodeName(temporary).constData(),
+                       QFile::encodeName(path).constData())
+           == 0;
+#endif
 }
 
 QStringList shown_problems(const CheckWindow &w)
@@ -278,6 +293,10 @@ void TestCheckWindow::follows_the_file_data()
         << QStringList{"rename:3", "place:4", "rename:5", "place:6"}
         << QStringList{"3 questions will load.", "4 questions will load.", "5 questions will load.",
                        "6 questions will load."};
+    QTest::newRow("saved by ReplaceFile, then in place")
+        << QStringList{"replace:3", "place:4", "replace:5", "place:6"}
+        << QStringList{"3 questions will load.", "4 questions will load.", "5 questions will load.",
+                       "6 questions will load."};
     QTest::newRow("removed, then made again")
         << QStringList{"remove", "place:2", "remove", "rename:4"}
         << QStringList{none, "2 questions will load.", none, "4 questions will load."};
@@ -297,8 +316,8 @@ void TestCheckWindow::follows_the_file()
         const int rows = changes[i].section(u':', 1).toInt();
         if (how == u"place")
             QVERIFY(write_in_place(file(), good_rows(rows)));
-        else if (how == u"rename")
-            QVERIFY(write_by_rename(file(), good_rows(rows)));
+        else if (how == u"rename" || how == u"replace")
+            QVERIFY(write_by_rename(file(), good_rows(rows), how == u"replace"));
         else
             QVERIFY(QFile::remove(file()));
         QTRY_COMPARE_WITH_TIMEOUT(w->verdict_label->text(), verdicts[i], in_time_ms);
@@ -396,7 +415,11 @@ void TestCheckWindow::from_the_example()
     else if (there == u"empty")
         QVERIFY(write_in_place(file(), ""));
     else if (there == u"link")
+#ifdef _WIN32
+        QSKIP("a link to nowhere is POSIX's: QFile::link makes a shortcut on Windows");
+#else
         QVERIFY(QFile::link(nowhere, file()));
+#endif
     std::optional<CheckWindow> w;
     QVERIFY(open(w));
     QCOMPARE(w->btn_create->isVisible(), offered);

@@ -1,0 +1,177 @@
+#!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Velnor developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# The suite on Windows, under Wine, from a cross build with its tests:
+#     tests/windows/run.sh BUILD_DIR
+# in a Wine prefix of its own (Arial is Liberation Sans there) and an Xvfb of
+# its own:
+# 1. every C++ test binary on the offscreen and the windows platform, its
+#    verdict read from Qt Test's JUnit file, not from its exit status; a test
+#    that ends without a whole file has crashed;
+# 2. velnor-check.exe on every committed fixture against velnor-check built
+#    for Linux from the same tree, stdout, stderr and exit status byte for
+#    byte (VELNOR_LINUX_CHECK names one already built);
+# 3. the real velnor.exe: a whole quiz played with the keyboard, a
+#    screenshot kept (VELNOR_SCREENSHOT names where), closed with Alt+F4 as
+#    a user closes it, and exit status 0 with nothing printed.
+# Exits 0 when all of it passes. VELNOR_WINE_FONTENGINE, when set, is given to
+# the windows platform as its fontengine option.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source=$(cd "$here/../.." && pwd)
+source "$source/tests/lib/needs.sh"
+needs wine wine Xvfb xvfb xdotool xdotool import imagemagick python3 python3 cmp diffutils
+
+build=$(cd "${1:?usage: run.sh BUILD_DIR}" && pwd)
+source "$source/script/lib/windows.sh"
+source "$source/script/lib/xvfb.sh"
+
+qt=${VELNOR_QT_MINGW:-/opt/qt-mingw}
+make_wine_prefix "$work/wine" || fail "no Wine prefix could be made"
+# Qt's DLLs, and the MinGW runtime's, found as a user's copy finds them beside
+# the program.
+runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+export WINEPATH="$(winepath -w "$qt/bin");$(winepath -w "$runtime");$(winepath -w /usr/x86_64-w64-mingw32/lib)"
+start_xvfb 1280x1024
+failed=0
+say() { printf '%s\n' "$*"; }
+bad() { say "FAIL: $*"; failed=1; }
+
+# --- 1. the C++ tests ---------------------------------------------------------
+platform_option() {
+    if [ "$1" = windows ] && [ -n "${VELNOR_WINE_FONTENGINE:-}" ]; then
+        echo "windows:fontengine=$VELNOR_WINE_FONTENGINE"
+    else
+        echo "$1"
+    fi
+}
+
+junit_summary() {
+    python3 - "$1" <<'PY'
+import sys, xml.etree.ElementTree as ET
+try:
+    root = ET.parse(sys.argv[1]).getroot()
+except Exception as e:
+    print("NOFILE", "no whole result file:", e); sys.exit()
+suite = root if root.tag == "testsuite" else root.find("testsuite")
+passed = failed = skipped = 0
+lines = []
+for case in suite.iter("testcase"):
+    name = case.get("name")
+    if case.find("failure") is not None or case.find("error") is not None:
+        failed += 1
+        f = case.find("failure") if case.find("failure") is not None else case.find("error")
+        lines.append("  failed: %s: %s" % (name, (f.get("message") or "").splitlines()[0] if f.get("message") else ""))
+    elif case.find("skipped") is not None:
+        skipped += 1
+        lines.append("  skipped: %s: %s" % (name, case.find("skipped").get("message")))
+    else:
+        passed += 1
+print("OK" if failed == 0 else "FAILED", "%d passed, %d failed, %d skipped" % (passed, failed, skipped))
+for l in lines: print(l)
+PY
+}
+
+tests=$(cd "$build/tests" && ls tst_*.exe 2>/dev/null)
+[ -n "$tests" ] || fail "no test binaries in $build/tests"
+for platform in offscreen windows; do
+    for exe in $tests; do
+        name=${exe%.exe}
+        result=$work/$name-$platform.xml
+        (cd "$build/tests" && timeout 600 wine "$exe" -platform "$(platform_option "$platform")" \
+            -o "$(winepath -w "$result"),junitxml" -o "$(winepath -w "$work/$name-$platform.txt"),txt" \
+            >"$work/$name-$platform.out" 2>&1)
+        status=$?
+        wineserver -w
+        summary=$(junit_summary "$result")
+        printf '%-20s %-9s %s (exit %d)\n' "$name" "$platform" "$(head -n 1 <<<"$summary" | cut -d' ' -f2-)" "$status"
+        tail -n +2 <<<"$summary"
+        case $summary in
+        OK*) [ "$status" -eq 0 ] || bad "$name on $platform: exit status $status with a clean result file" ;;
+        *)
+            bad "$name on $platform"
+            tail -n 30 "$work/$name-$platform.txt" 2>/dev/null
+            tail -n 20 "$work/$name-$platform.out"
+            ;;
+        esac
+    done
+done
+
+# --- 2. velnor-check.exe against Linux, byte for byte ---------------------------
+linux_check=${VELNOR_LINUX_CHECK:-}
+if [ -z "$linux_check" ]; then
+    needs g++ g++
+    cmake -S "$source" -B "$build/linux-check" -DBUILD_TESTING=OFF -DVELNOR_BENCH=OFF \
+        -DCMAKE_BUILD_TYPE=Release >"$work/linux-check.log" 2>&1 \
+        && nice -n 10 cmake --build "$build/linux-check" --target velnor-check -j4 >>"$work/linux-check.log" 2>&1 \
+        || { tail -n 30 "$work/linux-check.log"; fail "velnor-check for Linux did not build"; }
+    linux_check=$build/linux-check/velnor-check
+fi
+compared=0
+cd "$source/tests/fixtures" || fail "no fixtures"
+for fixture in * "" missing.tsv; do
+    args=(${fixture:+"$fixture"})
+    [ -z "$fixture" ] && args=(--version)
+    HOME=$work LC_ALL=C.UTF-8 "$linux_check" "${args[@]}" >"$work/linux.out" 2>"$work/linux.err"
+    linux_status=$?
+    wine "$build/velnor-check.exe" "${args[@]}" >"$work/wine.out" 2>"$work/wine.err"
+    wine_status=$?
+    wineserver -w
+    cmp -s "$work/linux.out" "$work/wine.out" || { bad "velnor-check ${args[*]}: stdout differs"; diff <(od -c "$work/linux.out") <(od -c "$work/wine.out") | head -n 10; }
+    cmp -s "$work/linux.err" "$work/wine.err" || { bad "velnor-check ${args[*]}: stderr differs"; diff "$work/linux.err" "$work/wine.err" | head -n 10; }
+    [ "$linux_status" = "$wine_status" ] || bad "velnor-check ${args[*]}: status $wine_status, on Linux $linux_status"
+    compared=$((compared + 1))
+done
+cd "$source" || exit 1
+say "velnor-check.exe: $compared runs compared with Linux byte for byte"
+
+# --- 3. the real velnor.exe, played through ------------------------------------
+home=$work/Ζωή
+mkdir -p "$home"
+velnor_window() { xdotool search --name '^Velnor$' 2>/dev/null | head -n 1; }
+keys() {
+    local key
+    for key; do
+        xdotool key --window "$wid" "$key"
+        sleep 0.3
+    done
+}
+# Wine sets USERPROFILE itself and passes no variable of its own from here:
+# cmd sets it for the program, and waits for it.
+(
+    cd "$build" || exit 1
+    exec wine cmd /c "set USERPROFILE=$(winepath -w "$home")&& velnor.exe"
+) >"$work/velnor.out" 2>"$work/velnor.err" &
+app=$!
+pids+=($app)
+if ! wait_for 60 velnor_window; then
+    bad "velnor.exe: no window titled Velnor; stderr: $(head -c 2000 "$work/velnor.err")"
+else
+    wid=$(velnor_window)
+    sleep 1
+    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    [ -d "$home/Documents/Velnor" ] || bad "velnor.exe: the data folder was not made in a home named Ζωή"
+    # The three built-in questions: right, right, wrong; then the end screen.
+    keys Down Down Down space Tab space space
+    keys Down space Tab space space
+    keys space Tab space
+    kill -0 "$app" 2>/dev/null || bad "velnor.exe ended during the quiz; stderr: $(head -c 2000 "$work/velnor.err")"
+    keys space
+    sleep 1
+    shot=${VELNOR_SCREENSHOT:-$work/velnor-windows.png}
+    import -window "$wid" "$shot" || bad "velnor.exe: no screenshot"
+    say "velnor.exe: screenshot of the end screen in $shot"
+    keys alt+F4
+    wait_for 20 sh -c "! kill -0 $app" || bad "velnor.exe still running after Alt+F4"
+    status=0
+    wait "$app" || status=$?
+    wineserver -w
+    [ "$status" -eq 0 ] || bad "velnor.exe: exit status $status; stderr: $(head -c 3000 "$work/velnor.err")"
+    [ ! -s "$work/velnor.out" ] || bad "velnor.exe printed on stdout: $(head -c 500 "$work/velnor.out")"
+    [ ! -s "$work/velnor.err" ] || bad "velnor.exe printed on stderr: $(head -c 500 "$work/velnor.err")"
+    [ "$failed" -ne 0 ] || say "velnor.exe: a whole quiz played, closed with Alt+F4, exit status 0"
+fi
+
+[ "$failed" -eq 0 ] && say "PASS: the suite under Wine" || say "FAIL: the suite under Wine"
+exit "$failed"
