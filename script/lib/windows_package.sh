@@ -125,9 +125,10 @@ https://github.com/velnor/velnor.
 It runs on Qt, whose libraries and plugins it ships: $qt_dlls,
 platforms/qwindows.dll and the styles in styles/. Qt is free software
 under the GNU Lesser General Public License, version 3 (Qt/LGPL-3.0-only.txt,
-which adds to the GNU GPL version 3 in Qt/GPL-3.0-only.txt). The libraries
-of others that Qt builds in are listed, with their licences, in
-Qt/THIRD-PARTY.txt, and all of Qt's in Debian's account of them,
+which adds to the GNU GPL version 3 in Qt/GPL-3.0-only.txt). The code of
+others that these Qt modules build in is listed, with its licences, in
+Qt/THIRD-PARTY.txt (some of it only on other systems), and all of Qt's in
+Debian's account of them,
 Qt/debian-copyright.txt. Qt/SOURCE.txt says exactly which source these
 libraries were built from and how: you may change that source and build
 them again, and Velnor runs with the libraries you built in their place.
