@@ -4,7 +4,8 @@
 # The Windows installer and zip that script/package --windows made, under Wine
 # in a prefix of its own and with a home of its own: a silent install puts
 # exactly the zip's files into the user's programs folder, with the uninstaller,
-# the two Start-menu entries and the entry under Installed apps; the installed
+# the two Start-menu entries and the entry under Installed apps, and a second
+# install over it leaves the same files; the installed
 # Velnor starts, makes Documents\Velnor, and at its next start opens the
 # question file there; the copy unpacked from the zip starts too; a silent
 # uninstall then leaves nothing of Velnor in the programs folder, the Start
@@ -47,19 +48,28 @@ started=$SECONDS
 wine_run "$setup" /S || fail "the installer exited with status $?"
 echo "  took $((SECONDS - started)) s"
 expected=$( (unzip -Z1 "$zip" | sed -n "s|^$name/\(.*[^/]\)\$|\1|p"; echo uninstall.exe) | LC_ALL=C sort)
-got=$(cd "$installed" 2>/dev/null && find . -type f | sed 's|^\./||' | LC_ALL=C sort) \
-    || fail "nothing in $local_app\\Programs\\Velnor"
-[ "$got" = "$expected" ] || fail "the installed files are not the zip's and the uninstaller:
+same_files() {
+    local got
+    got=$(cd "$installed" 2>/dev/null && find . -type f | sed 's|^\./||' | LC_ALL=C sort) \
+        || fail "nothing in $local_app\\Programs\\Velnor"
+    [ "$got" = "$expected" ] || fail "$1, the installed files are not the zip's and the uninstaller:
 $(diff <(echo "$expected") <(echo "$got") || true)"
+}
+same_files "after the install"
 for link in "Velnor:velnor.exe" "Check the Question File:velnor-check-window.exe"; do
     [ -f "$menu/${link%%:*}.lnk" ] || fail "no Start-menu entry \"${link%%:*}\""
-    strings -el "$menu/${link%%:*}.lnk" | grep -qiF "${link#*:}" \
+    # The target is in the link as UTF-16: without its zero bytes, ASCII.
+    tr -d '\0' <"$menu/${link%%:*}.lnk" | grep -qaiF "${link#*:}" \
         || fail "the Start-menu entry \"${link%%:*}\" does not start ${link#*:}"
 done
 registered=$(wine reg query "$key" 2>/dev/null | tr -d '\r')
 grep -q "DisplayVersion.*$version" <<<"$registered" || fail "not registered under $key:
 $registered"
 grep -qiF 'uninstall.exe' <<<"$registered" || fail "no uninstaller registered: $registered"
+# Installing over it goes through the uninstaller of the first.
+echo "Installing silently over it"
+wine_run "$setup" /S || fail "the second install exited with status $?"
+same_files "after a second install"
 
 start_xvfb 1024x768
 _shown() { [ -n "$(velnor_window)" ]; }
