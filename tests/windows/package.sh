@@ -3,14 +3,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows installer and zip that script/package --windows made, under Wine
 # in a prefix of its own and with a home of its own: a silent install puts
-# exactly the zip's files into the user's programs folder, with the uninstaller,
-# the two Start-menu entries and the entry under Installed apps, and a second
-# install over it leaves the same files; the installed
-# Velnor starts, makes Documents\Velnor, and at its next start opens the
-# question file there; the copy unpacked from the zip starts too; a silent
-# uninstall then leaves nothing of Velnor in the programs folder, the Start
-# menu or the user's registry, and the questions in Documents\Velnor as they
-# were.
+# exactly the zip's files into the user's programs folder, with the
+# uninstaller, the two Start-menu entries and the entry under Installed apps,
+# and a second install over it leaves the same files; the installed Velnor
+# starts, makes Documents\Velnor, and at its next start opens the question
+# file there; the copy unpacked from the zip starts too; a silent uninstall
+# then leaves nothing of Velnor in the programs folder, the Start menu or the
+# user's registry, and the questions in Documents\Velnor as they were.
 #   package.sh PACKAGE_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
