@@ -168,13 +168,18 @@ _windows_package() {
     # The programs and the example questions as installed, one folder.
     cmake --install "$build" --prefix "$work/install" >/dev/null || return
     stage=$work/$name
-    mkdir -p "$stage/platforms" "$stage/styles"
+    mkdir -p "$stage/platforms"
     cp -R "$work/install/$bindir/." "$stage/"
-    # Qt loads its plugins by themselves, so these are the only ones named.
-    cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
-    cp "$qt"/plugins/styles/*.dll "$stage/styles/"
-    windows_dlls "$compiler" "$qt/bin" -- "$stage"/*.exe "$stage"/platforms/*.dll \
-        "$stage"/styles/*.dll >"$work/dlls" || return
+    # Qt loads its plugins by themselves, so these are the only ones named:
+    # the platform plugin, and the styles that Qt did not build in.
+    cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/" || return
+    if compgen -G "$qt/plugins/styles/*.dll" >/dev/null; then
+        mkdir -p "$stage/styles"
+        cp "$qt"/plugins/styles/*.dll "$stage/styles/"
+    fi
+    local programs
+    mapfile -t programs < <(find "$stage" -maxdepth 2 \( -name '*.exe' -o -name '*.dll' \) | LC_ALL=C sort)
+    windows_dlls "$compiler" "$qt/bin" -- "${programs[@]}" >"$work/dlls" || return
     while read -r dll; do
         cp "$dll" "$stage/"
     done <"$work/dlls"
