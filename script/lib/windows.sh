@@ -18,6 +18,8 @@
 #   make_wine_prefix DIR       a new Wine prefix in DIR, exported as WINEPREFIX
 #   wine_run EXE [ARGS...]     runs a Windows program under Wine and waits
 #                              for it and for Wine's server
+#   windows_wine_path          WINEPATH for running the build tree: Qt's
+#                              DLLs and MinGW-w64's runtime
 #
 # The Qt is kept in the cache (VELNOR_TEST_CACHE, by default
 # /var/cache/velnor-test) in qt-mingw-VERSION-HASH/: VERSION is that of
@@ -25,9 +27,11 @@
 # the toolchain file and the patches of Qt's source). It is built again only
 # when one of them changes. It is built under a temporary name and renamed
 # when complete, so that a build cut short leaves nothing that looks done.
-# The folder holds qt/ (the installed Qt, as /opt/qt-mingw in a root),
-# SOURCE.txt (where its exact source is), patches/ and BUILD.txt (how long the
-# build took and how big it is).
+# The folder holds qt/ (the installed Qt, as /opt/qt-mingw in a root, with
+# licenses/, the licences of Qt and of the parts it includes, source/, Debian's
+# source package it was built from, and SOURCE.txt, where its exact source
+# is), SOURCE.txt again, patches/ and
+# BUILD.txt (how long the build took and how big it is).
 
 windows_release=13
 windows_qt_prefix=/opt/qt-mingw
@@ -35,7 +39,7 @@ windows_qt_prefix=/opt/qt-mingw
 # What the cross build needs; script/windows/build-qt installs these itself.
 windows_build_packages=(
     dpkg-dev patch perl python3 xz-utils git ca-certificates
-    cmake ninja-build make
+    cmake ninja-build make g++
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     qt6-base-dev qt6-base-dev-tools
 )
@@ -53,7 +57,7 @@ windows_test_packages=(
 windows_recipe_hash() {
     local src=$1
     (
-        cd "$src"
+        cd "$src" || exit
         for f in script/windows/build-qt cmake/mingw-w64.cmake script/windows/qt-patches/*.patch; do
             [ -e "$f" ] || continue
             printf '%s\n' "$f"
@@ -105,7 +109,6 @@ _windows_qt_in_root() {
         echo "The Qt for Windows is in the cache: $windows_qt_dir"
         mkdir -p "$debian_root$windows_qt_prefix"
         cp -a "$windows_qt_dir/qt/." "$debian_root$windows_qt_prefix/"
-        cp "$windows_qt_dir/SOURCE.txt" "$debian_root$windows_qt_prefix/SOURCE.txt"
         return 0
     fi
     echo "Building Qt $version for Windows (recipe $hash) into $windows_qt_dir;" \
@@ -132,7 +135,10 @@ _windows_qt_in_root() {
     local install_kb tar_bytes
     install_kb=$(du -sk "$new/qt" | cut -f1)
     tar_bytes=$(tar -C "$new" -cf - qt | xz -T2 -6 | wc -c)
+    _windows_qt_notices "$debian_root/var/tmp/qt-source" "$new/qt"
     _windows_source_txt "$clone" "$version" "$hash" >"$new/SOURCE.txt"
+    # Also in the Qt's own folder, where a package made from it finds it.
+    cp "$new/SOURCE.txt" "$new/qt/SOURCE.txt"
     cat >"$new/BUILD.txt" <<EOF
 Qt $version for Windows, recipe $hash, built on $(date -u '+%Y-%m-%d %H:%M UTC')
 with ${VELNOR_QT_JOBS:-8} jobs on a machine of $(nproc) cores.
@@ -150,6 +156,27 @@ EOF
     cp "$windows_qt_dir/SOURCE.txt" "$debian_root$windows_qt_prefix/SOURCE.txt"
     rm -rf "$debian_root/var/tmp/qt-source"
     windows_qt_built=1
+}
+
+# _windows_qt_notices SOURCE QT: what whoever ships the Qt needs beside it,
+# taken from the source build-qt unpacked in SOURCE: Debian's source package
+# itself (the .dsc and its tarballs) in QT/source, and in QT/licenses the
+# notes Qt keeps on the parts it includes (qt_attribution.json, with the
+# licence files beside them), from all of its source, not only src/3rdparty.
+_windows_qt_notices() {
+    local from=$1 qt=$2 tree dir
+    mkdir -p "$qt/source" "$qt/licenses"
+    find "$from" -maxdepth 1 -type f \( -name '*.dsc' -o -name '*.tar.*' \) -exec cp -t "$qt/source" {} +
+    tree=$(find "$from" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+    (
+        cd "$tree" || exit
+        find src -name qt_attribution.json -printf '%h\n' | sort -u | while read -r dir; do
+            mkdir -p "$qt/licenses/$dir"
+            find "$dir" -maxdepth 1 -type f \( -name qt_attribution.json -o -iname '*licen[cs]e*' \
+                -o -iname 'copying*' -o -iname 'ftl.txt' -o -iname 'notice*' \) \
+                -exec cp -t "$qt/licenses/$dir/" {} +
+        done
+    )
 }
 
 _windows_source_txt() {
@@ -245,7 +272,9 @@ windows_shell() {
     local binds=() dir top
     for dir in "$src" "$caller"; do
         top=$(git -C "$dir" rev-parse --show-toplevel 2>/dev/null) || continue
-        binds+=("$top" "$(cd "$top" && realpath "$(git rev-parse --git-common-dir)")")
+        for dir in "$top" "$(cd "$top" && realpath "$(git rev-parse --git-common-dir)")"; do
+            [[ " ${binds[*]} " == *" $dir "* ]] || binds+=("$dir")
+        done
     done
     unshare --mount --pid --fork --propagation private bash -c '
         set -e
@@ -305,4 +334,19 @@ wine_run() {
     wine "$@" || status=$?
     wineserver -w
     return "$status"
+}
+
+# windows_wine_path: the folders of the DLLs that a program built here needs
+# (Qt's and MinGW-w64's runtime), in the form WINEPATH takes. Only for running
+# the build tree: the installer and the zip carry their own copies and are
+# tried without it.
+windows_wine_path() {
+    local gcc
+    gcc=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+    gcc=$(realpath "$gcc")
+    local dir out=
+    for dir in "$windows_qt_prefix/bin" "$gcc" /usr/x86_64-w64-mingw32/lib; do
+        out+="${out:+;}Z:${dir//\//\\}"
+    done
+    echo "$out"
 }
