@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <map>
 #include <optional>
 
@@ -160,11 +161,13 @@ void TestPlatform::no_home_on_windows()
 #else
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    const QString was = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
     HomeVariables variables({});
     QCOMPARE(home_directory(), QByteArray());
     QCOMPARE(questions_file(), QByteArray());
     QCOMPARE(load_questions_from_file().size(), default_questions().size());
+    QVERIFY(QDir::setCurrent(was));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 
     QProcess check;

@@ -25,6 +25,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "core/platform.h"
+
+#ifndef _WIN32
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -32,6 +35,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -150,6 +154,11 @@ void TestQuestionFile::file_system()
     const QByteArray valid = header + "From the file\ta\tb\tc\td\t2\n";
     const QString home_path = home->path();
     const bool folder_expected = setup != Setup::FileAtFolder && setup != Setup::FileAtDocuments;
+#ifdef _WIN32
+    if (setup == Setup::DanglingLink || setup == Setup::LinkToValidFile || setup == Setup::Fifo
+        || setup == Setup::LinkToDevZero)
+        QSKIP("links, FIFOs and /dev/zero are POSIX's: QFile::link makes a shortcut on Windows");
+#endif
     switch (setup) {
     case Setup::Nothing:
         break;
@@ -178,8 +187,10 @@ void TestQuestionFile::file_system()
         QVERIFY(QFile::link(home_path + "/elsewhere.tsv", path()));
         break;
     case Setup::Fifo:
+#ifndef _WIN32
         QVERIFY(QDir().mkpath(folder()));
         QCOMPARE(mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+#endif
         break;
     case Setup::LinkToDevZero:
         QVERIFY(QDir().mkpath(folder()));
@@ -188,7 +199,7 @@ void TestQuestionFile::file_system()
     }
 
     const QString expected_path = folder_expected ? path() : QString();
-    QCOMPARE(questions_file(), QFile::encodeName(expected_path));
+    QCOMPARE(questions_file(), platform::from_qstring(expected_path));
     const QStringList loaded = rows(load_silently());
     QCOMPARE(loaded,
              from_file ? QStringList{"From the file|a|b|c|d|1"} : rows(default_questions()));
@@ -198,12 +209,12 @@ void TestQuestionFile::file_system()
 void TestQuestionFile::folder_with_missing_parents()
 {
     const QString deep = home->path() + "/not/yet/there";
-    qputenv("HOME", QFile::encodeName(deep));
-    QCOMPARE(questions_file(), QFile::encodeName(deep + "/Documents/Velnor/questions.tsv"));
+    qputenv(ScratchHome::variable, platform::from_qstring(deep));
+    QCOMPARE(questions_file(), platform::from_qstring(deep + "/Documents/Velnor/questions.tsv"));
     QVERIFY(QFileInfo(deep + "/Documents/Velnor").isDir());
     QVERIFY(!QFileInfo::exists(deep + "/Documents/Velnor/questions.tsv"));
     // A second start finds the folder there and is content with it.
-    QCOMPARE(questions_file(), QFile::encodeName(deep + "/Documents/Velnor/questions.tsv"));
+    QCOMPARE(questions_file(), platform::from_qstring(deep + "/Documents/Velnor/questions.tsv"));
     QCOMPARE(rows(load_silently()), rows(default_questions()));
 }
 
@@ -227,6 +238,9 @@ void TestQuestionFile::never_writes_the_file()
 // soon as anyone opens it for reading. The loader turns a FIFO down unopened.
 void TestQuestionFile::fifo_left_unopened()
 {
+#ifdef _WIN32
+    QSKIP("FIFOs are POSIX's");
+#else
     QVERIFY(QDir().mkpath(folder()));
     const QByteArray fifo = QFile::encodeName(path());
     QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
@@ -273,6 +287,7 @@ void TestQuestionFile::fifo_left_unopened()
     QCOMPARE(::read(opens, &event, sizeof event), ssize_t(-1));
     QCOMPARE(errno, EAGAIN);
     QVERIFY(!released);
+#endif
 }
 
 void TestQuestionFile::example_file_loads()
@@ -300,6 +315,10 @@ void TestQuestionFile::changed_after_existence_test_data()
 void TestQuestionFile::changed_after_existence_test()
 {
     QFETCH(QString, replacement);
+#ifdef _WIN32
+    if (replacement == "fifo" || replacement == "zero")
+        QSKIP("FIFOs and /dev/zero are POSIX's");
+#endif
     QVERIFY(QDir().mkpath(folder()));
     write(path(), header + "From the file\ta\tb\tc\td\t1\n");
 
@@ -310,8 +329,10 @@ void TestQuestionFile::changed_after_existence_test()
         QFile::remove(swap_path);
         if (swap_to == "directory")
             QDir().mkdir(swap_path);
+#ifndef _WIN32
         else if (swap_to == "fifo")
             mkfifo(QFile::encodeName(swap_path).constData(), 0600);
+#endif
         else if (swap_to == "zero")
             QFile::link("/dev/zero", swap_path);
     };
@@ -332,6 +353,9 @@ void TestQuestionFile::home_from_user_database_data()
 
 void TestQuestionFile::home_from_user_database()
 {
+#ifdef _WIN32
+    QSKIP("the user database stands behind HOME on POSIX alone");
+#else
     QFETCH(bool, unset);
     if (unset)
         qunsetenv("HOME");
@@ -342,6 +366,7 @@ void TestQuestionFile::home_from_user_database()
     QCOMPARE(home_directory(), QByteArray(entry->pw_dir));
     // questions_file() is left alone here: it would create the folder in the
     // real home. The unprivileged cases below run the loader itself.
+#endif
 }
 
 void TestQuestionFile::huge_inputs_data()
@@ -365,6 +390,7 @@ void TestQuestionFile::huge_inputs()
     QCOMPARE(rows(load_silently()), rows(default_questions()));
 }
 
+#ifndef _WIN32
 // The names in `folder` as the bytes they are stored in.
 static QByteArrayList entries(const QByteArray &folder)
 {
@@ -378,11 +404,16 @@ static QByteArrayList entries(const QByteArray &folder)
     std::sort(out.begin(), out.end());
     return out;
 }
+#endif
 
 // A home folder named in a legacy code page is still the home folder: its
 // question file loads, and no second tree appears under a re-encoded name.
 void TestQuestionFile::home_not_utf8()
 {
+#ifdef _WIN32
+    QSKIP("names as bytes in a legacy code page are POSIX's; Windows names are UTF-16 (see "
+          "tst_platform)");
+#else
     const QByteArray root = QFile::encodeName(home->path());
     const QByteArray user_home = root + "/jos\xE9";
     // QTemporaryDir cannot remove a name that is not UTF-8.
@@ -418,13 +449,16 @@ void TestQuestionFile::home_not_utf8()
     QCOMPARE(rows(load_silently()), rows(default_questions()));
     QCOMPARE(entries(root), QByteArrayList{"jos\xE9"});
     QCOMPARE(entries(user_home + "/Documents"), QByteArrayList{"Velnor"});
+#endif
 }
 
+#ifndef _WIN32
 // How many descriptors the test process has open.
 static int open_descriptors()
 {
     return int(QDir(u"/proc/self/fd"_s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
 }
+#endif
 
 // The file is closed however the reading ends. The folder and the FIFO are
 // swapped in after the existence test, so that the open succeeds and the
@@ -442,6 +476,9 @@ void TestQuestionFile::closed_on_every_path_data()
 
 void TestQuestionFile::closed_on_every_path()
 {
+#ifdef _WIN32
+    QSKIP("open descriptors are counted in /proc, and a FIFO swapped in is POSIX's");
+#else
     QFETCH(QString, setup);
     QFETCH(FileReading::Status, status);
     QVERIFY(QDir().mkpath(folder()));
@@ -470,8 +507,10 @@ void TestQuestionFile::closed_on_every_path()
     velnor_hooks::after_existence_test = nullptr;
     QCOMPARE(reading.status, status);
     QCOMPARE(after, before);
+#endif
 }
 
+#ifndef _WIN32
 // Every file and folder below `root` with its size and modification time.
 static QStringList snapshot(const QString &root)
 {
@@ -486,6 +525,7 @@ static QStringList snapshot(const QString &root)
     out.sort();
     return out;
 }
+#endif
 
 void TestQuestionFile::without_permission_data()
 {
@@ -502,6 +542,9 @@ void TestQuestionFile::without_permission_data()
 // Run as an unprivileged user: root would walk through every permission.
 void TestQuestionFile::without_permission()
 {
+#ifdef _WIN32
+    QSKIP("permission bits, and a user other than root, are POSIX's");
+#else
     QFETCH(QString, situation);
     QFETCH(bool, from_file);
 
@@ -581,12 +624,16 @@ void TestQuestionFile::without_permission()
         QCOMPARE(out.at(1), folder_there ? "file=" + docs + "/Velnor/questions.tsv" : "file=");
     }
     QCOMPARE(snapshot(root), before);
+#endif
 }
 
 // The loader under a limit on its address space, so that building the list
 // runs out of memory part-way: the built-in list, never a crash or a mixture.
 void TestQuestionFile::memory_runs_out()
 {
+#ifdef _WIN32
+    QSKIP("a limit on the address space is set with POSIX's setrlimit");
+#else
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("AddressSanitizer needs more address space than the limit leaves");
 #endif
@@ -614,6 +661,7 @@ void TestQuestionFile::memory_runs_out()
     // With room to spare the file loads; with too little the built-in list comes.
     QCOMPARE(run(2000), (QStringList{"0", "", "count=150000"}));
     QCOMPARE(run(250), (QStringList{"0", "", "count=3"}));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestQuestionFile)

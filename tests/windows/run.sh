@@ -133,7 +133,7 @@ velnor_window() { xdotool search --name '^Velnor$' 2>/dev/null | head -n 1; }
 keys() {
     local key
     for key; do
-        xdotool key --window "$wid" "$key"
+        xdotool key "$key"
         sleep 0.3
     done
 }
@@ -150,6 +150,8 @@ if ! wait_for 60 velnor_window; then
 else
     wid=$(velnor_window)
     sleep 1
+    # Keys go where the focus is, as a person's do; Wine gives its new
+    # window the focus, and this makes sure of it.
     xdotool windowfocus --sync "$wid" 2>/dev/null || true
     [ -d "$home/Documents/Velnor" ] || bad "velnor.exe: the data folder was not made in a home named Ζωή"
     # The three built-in questions: right, right, wrong; then the end screen.
