@@ -46,7 +46,7 @@ windows_dlls() {
             if [ -n "${beside[$key]:-}" ]; then
                 path=${beside[$key]}
             elif path=$("$compiler" -print-file-name="$name") && [[ $path == /* ]]; then
-                path=$(realpath "$path")
+                path=$(realpath -s "$path")
             elif [[ $key == api-ms-win-* || $key == ext-ms-win-* ]] \
                 || [[ $("$compiler" -print-file-name="lib${key%.dll}.a") == /* ]]; then
                 continue
