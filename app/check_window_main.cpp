@@ -1,10 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Velnor developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// velnor-check --window: the check in a window that follows the file. Only
+// velnor-check --window: the check in a window that follows the file.
 // velnor-check starts it, as
 //     velnor-check-window [-- FILE]
-// so that velnor-check itself never loads the window's libraries. Like
+// so that velnor-check itself never loads the window's libraries; on Windows
+// the Start menu's "Check the Question File" starts it too, with no FILE, so
+// that no console window opens on the way. Like
 // Velnor, it prints nothing but the one line QuietStart prints when it
 // cannot go on.
 
