@@ -34,6 +34,7 @@ int main(int argc, char *argv[])
     const QString example =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(VELNOR_EXAMPLE));
     CheckWindow window(file, QDir::cleanPath(example));
+    window.caller_environment = quiet_start.caller_environment();
     window.show();
     quiet_start.window_shown();
     return app.exec();

@@ -259,6 +259,7 @@ QuietStart::QuietStart(const char *program)
     // connection was lost.
     std::signal(SIGPIPE, SIG_IGN);
     qInstallMessageHandler(message_handler);
+    caller_bus = environment_variable("DBUS_SESSION_BUS_ADDRESS");
     const QByteArray bus = session_bus_address(std::getenv("DBUS_SESSION_BUS_ADDRESS"),
                                                std::getenv("XDG_RUNTIME_DIR"));
     if (!bus.isNull())
@@ -287,6 +288,17 @@ QuietStart::~QuietStart()
 void QuietStart::qt_started()
 {
     environment.reset();
+}
+
+QProcessEnvironment QuietStart::caller_environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (caller_bus)
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QString::fromLocal8Bit(*caller_bus));
+    else
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    return environment;
 }
 
 void QuietStart::window_shown()

@@ -16,6 +16,7 @@
 // a running program: a fatal error and a lost display, each said in one line.
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 
 #include <optional>
 
@@ -77,7 +78,15 @@ public:
     // Once the window is shown: stderr is the caller's again.
     void window_shown();
 
+    // The environment for the programs the window opens, such as the one
+    // that shows the question file: the program's own, but with the session
+    // bus the caller gave, since the one settled here stays for Qt's whole
+    // life. Once Qt has started, the rest is the caller's again.
+    QProcessEnvironment caller_environment() const;
+
 private:
+    // DBUS_SESSION_BUS_ADDRESS as the caller gave it, none where unset.
+    std::optional<QByteArray> caller_bus;
     // The caller's stderr while it is muted.
     int saved_stderr = -1;
     std::optional<StartEnvironment> environment;

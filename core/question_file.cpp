@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -23,6 +24,8 @@ void (*after_existence_test)() = nullptr;
 namespace {
 
 constexpr qsizetype read_chunk_size = 1 << 20;
+
+thread_local ReadingCheckpoint *checkpoint = nullptr;
 
 // The folder and those above it that are missing, as mkdir -p makes them; a
 // folder already there is enough, even where its parent is read-only. The
@@ -91,6 +94,17 @@ QList<Question> load_questions_from_file()
     }
 }
 
+ReadingCheckpoint::ReadingCheckpoint(std::function<void()> between)
+    : between(std::move(between)),
+      outer(std::exchange(checkpoint, this))
+{
+}
+
+ReadingCheckpoint::~ReadingCheckpoint()
+{
+    checkpoint = outer;
+}
+
 FileReading read_question_file(const QByteArray &path, QuestionParser &parser)
 {
     return read_question_file(path, [&parser](QByteArrayView bytes) { return parser.feed(bytes); });
@@ -137,6 +151,8 @@ FileReading read_question_file(const QByteArray &path,
     if (!S_ISREG(info.st_mode))
         return {Status::NotARegularFile};
     for (;;) {
+        if (checkpoint)
+            checkpoint->between();
         const ssize_t got = ::read(fd, chunk.data(), size_t(chunk.size()));
         if (got < 0 && errno == EINTR)
             continue;

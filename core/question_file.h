@@ -50,6 +50,22 @@ public:
     int error = 0; // errno, for Missing, CannotOpen and CannotRead
 };
 
+// While one lives, read_question_file() on its thread runs `between` before
+// each piece it reads. `between` may throw to give the reading up, wherever
+// it is called from: the file is closed as the exception passes. A check on
+// a thread of its own so stops soon after it is no longer wanted, even
+// where it has nothing to report for a while.
+class ReadingCheckpoint {
+public:
+    explicit ReadingCheckpoint(std::function<void()> between);
+    ~ReadingCheckpoint();
+    ReadingCheckpoint(const ReadingCheckpoint &) = delete;
+    ReadingCheckpoint &operator=(const ReadingCheckpoint &) = delete;
+
+    std::function<void()> between;
+    ReadingCheckpoint *outer;
+};
+
 // Feeds the file at `path` to `take` piece by piece, as the loader reads it,
 // until `take` returns false, which counts as NotUtf8.
 FileReading read_question_file(const QByteArray &path,

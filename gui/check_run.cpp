@@ -71,6 +71,9 @@ void CheckRun::check(int run, const QByteArray &path, bool velnor_file)
     };
     try {
         still_wanted();
+        // Reading a long file without a problem in it, or only for its
+        // encoding, says nothing for a while.
+        const ReadingCheckpoint checkpoint(still_wanted);
         auto problem_batcher = make_batcher<ProblemModel::Batch>(
             [&](const ProblemModel::Batch &batch) { Q_EMIT problems(run, batch); });
         const QString name = display_path(path);

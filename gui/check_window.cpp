@@ -23,6 +23,7 @@
 #include <QListView>
 #include <QLocale>
 #include <QMimeData>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -32,10 +33,14 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -65,11 +70,46 @@ QByteArray folder_of(const QByteArray &file)
     return slash == 0 ? QByteArray("/") : file.first(slash);
 }
 
+// The working folder as the system names it: QDir would turn a name that is
+// not UTF-8 into another.
 QByteArray absolute(const QByteArray &file)
 {
     if (file.startsWith('/'))
         return file;
-    return QFile::encodeName(QDir::currentPath()) + '/' + file;
+    std::error_code error;
+    const std::string here = std::filesystem::current_path(error).string();
+    if (error)
+        return file;
+    return QByteArray::fromStdString(here) + '/' + file;
+}
+
+// The file a dropped URL names, byte for byte: one whose name is not UTF-8
+// comes percent-encoded, which toLocalFile() would decode as UTF-8.
+QByteArray local_file(const QUrl &url)
+{
+    QByteArray file = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (!url.host().isEmpty())
+        file.prepend("//" + url.host(QUrl::FullyEncoded).toLatin1());
+    return file;
+}
+
+// Hands a file or a folder to the desktop's program for it, in the caller's
+// environment.
+bool open_in_desktop(const QByteArray &path, const QProcessEnvironment &environment)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(environment);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path)));
+#else
+    // xdg-open, as Qt runs it, but with the URL made from the name's own
+    // bytes, and without Qt's test for a sandbox, which makes a runtime
+    // folder wherever there is none.
+    QProcess opener;
+    opener.setProgram(u"xdg-open"_s);
+    opener.setArguments({QString::fromLatin1("file://" + path.toPercentEncoding("/"))});
+    opener.setProcessEnvironment(environment);
+    return opener.startDetached();
+#endif
 }
 
 // Nothing at all at the path, not even a link to nowhere: only then may a
@@ -199,11 +239,8 @@ CheckWindow::CheckWindow(const QByteArray &file, const QString &example)
     layout->addLayout(buttons);
 
     connect(btn_again, &QPushButton::clicked, this, &CheckWindow::check_again);
-    connect(btn_open_file, &QPushButton::clicked, this,
-            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path))); });
-    connect(btn_open_folder, &QPushButton::clicked, this, [this] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(folder_of(path))));
-    });
+    connect(btn_open_file, &QPushButton::clicked, this, &CheckWindow::open_file);
+    connect(btn_open_folder, &QPushButton::clicked, this, &CheckWindow::open_folder);
     connect(btn_create, &QPushButton::clicked, this, &CheckWindow::create_from_example);
     connect(&watch, &FileWatch::changed, this, [this] { start(false); });
     // A screen reader hears of a view taking the focus after the view has
@@ -249,7 +286,7 @@ CheckWindow::CheckWindow(const QByteArray &file, const QString &example)
     } else {
         path = absolute(file);
     }
-    watch.follow(QFile::decodeName(path));
+    watch.follow(path);
     update_counts();
     start(true);
 }
@@ -272,7 +309,7 @@ void CheckWindow::check_file(const QByteArray &file)
 {
     velnor_file = false;
     path = absolute(file);
-    watch.follow(QFile::decodeName(path));
+    watch.follow(path);
     start(true);
 }
 
@@ -296,6 +333,7 @@ void CheckWindow::show_run(int r)
     if (shown == r)
         return;
     shown = r;
+    keep_place();
     problems.clear();
     questions.clear();
     detail->clear();
@@ -329,6 +367,7 @@ void CheckWindow::on_problems(int r, const ProblemModel::Batch &batch)
     // and only then tells a screen reader which item has it.
     if (!problem_view->currentIndex().isValid())
         detail->setText(problems.shown(0));
+    return_to_place(false);
     update_counts();
 }
 
@@ -347,6 +386,7 @@ void CheckWindow::on_questions(int r, const QuestionModel::Batch &batch)
     if (r != run)
         return;
     questions.append(batch);
+    return_to_place(false);
     update_counts();
 }
 
@@ -356,6 +396,7 @@ void CheckWindow::on_finished(int r)
         return;
     busy.stop();
     progress->hide();
+    return_to_place(true);
     update_counts();
     const QString summary = verdict_label->text();
     announcer.recap({file_label->text(), summary});
@@ -415,19 +456,79 @@ bool CheckWindow::create_from_example()
                                         error);
     if (error)
         return failed(QString::fromLocal8Bit(error.message()));
-    // NewOnly: the file is made only if nothing is there, and never written
-    // over, even if one appeared since the test above.
-    QFile target(QFile::decodeName(path));
-    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return failed(target.errorString());
-    if (target.write(bytes) != bytes.size() || !target.flush()) {
-        const QString why = target.errorString();
-        target.remove();
+    if (before_making)
+        before_making();
+    // O_EXCL: the file is made only if nothing is there, not even a link,
+    // and never written over, even if one appeared since the test above.
+    const int fd =
+        ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0)
+        return failed(errno == EEXIST ? u"there is a file there already."_s
+                                      : QString::fromLocal8Bit(std::strerror(errno)));
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        written += n;
+    }
+    const int write_error = written < bytes.size() ? errno : 0;
+    if (::close(fd) != 0 || write_error != 0) {
+        const QString why =
+            QString::fromLocal8Bit(std::strerror(write_error ? write_error : errno));
+        ::unlink(path.constData());
         return failed(why);
     }
-    target.close();
     start(true);
     return true;
+}
+
+bool CheckWindow::open_file()
+{
+    return open_in_desktop(path, caller_environment);
+}
+
+bool CheckWindow::open_folder()
+{
+    return open_in_desktop(folder_of(path), caller_environment);
+}
+
+void CheckWindow::keep_place()
+{
+    for (auto [view, place] :
+         {std::pair{static_cast<QAbstractItemView *>(problem_view), &problem_place},
+          std::pair{static_cast<QAbstractItemView *>(question_view), &question_place}}) {
+        const QModelIndex current = view->currentIndex();
+        if (!current.isValid())
+            continue;
+        *place = {current.row(), current.column(), view->selectionModel()->isSelected(current)};
+    }
+}
+
+// The row the teacher was on is current again once the new check has it, or
+// the last row when the check is over with fewer.
+void CheckWindow::return_to_place(bool finished)
+{
+    for (auto [view, place] :
+         {std::pair{static_cast<QAbstractItemView *>(problem_view), &problem_place},
+          std::pair{static_cast<QAbstractItemView *>(question_view), &question_place}}) {
+        if (place->row < 0)
+            continue;
+        const int rows = view->model()->rowCount();
+        if (place->row >= rows && !finished)
+            continue;
+        if (rows > 0) {
+            const QModelIndex index =
+                view->model()->index(std::min(place->row, rows - 1), place->column);
+            view->selectionModel()->setCurrentIndex(index, place->selected
+                                                               ? QItemSelectionModel::ClearAndSelect
+                                                                     | QItemSelectionModel::Rows
+                                                               : QItemSelectionModel::NoUpdate);
+        }
+        *place = {};
+    }
 }
 
 void CheckWindow::copy_problems()
@@ -457,5 +558,5 @@ void CheckWindow::dropEvent(QDropEvent *event)
     if (urls.size() != 1 || !urls.front().isLocalFile())
         return;
     event->acceptProposedAction();
-    check_file(QFile::encodeName(urls.front().toLocalFile()));
+    check_file(local_file(urls.front()));
 }

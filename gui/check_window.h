@@ -9,9 +9,12 @@
 #include "gui/question_model.h"
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 class CheckRun;
 class QLabel;
@@ -46,6 +49,9 @@ public:
     // From now on the window checks this file.
     void check_file(const QByteArray &file);
     bool create_from_example();
+    // Hands the file, or its folder, to the desktop's program for it.
+    bool open_file();
+    bool open_folder();
 
     // Where a run is shown as under way.
     static constexpr int busy_after_ms = 250;
@@ -53,6 +59,11 @@ public:
     QByteArray path;
     bool velnor_file;
     QString example;
+    // The environment of the programs the window opens: the caller's.
+    QProcessEnvironment caller_environment{QProcessEnvironment::InheritFromParent};
+    // Runs between the test that nothing is at the path and the making of
+    // the file, where another program could make one: a test seam.
+    std::function<void()> before_making;
 
     QLabel *file_label;
     QLabel *verdict_label;
@@ -71,6 +82,7 @@ public:
     QuestionModel questions;
     FileWatch watch;
     Announcer announcer{this};
+    CheckRun *worker;
 
 Q_SIGNALS:
     // A run is over and all it found is on screen.
@@ -91,15 +103,25 @@ private:
     void update_counts();
     void update_actions();
     void copy_problems();
+    void keep_place();
+    void return_to_place(bool finished);
     QWidget *where_to_go_on() const;
 
     QMetaObject::Connection focus_watch;
     QThread thread;
-    CheckRun *worker;
     QTimer busy;
     int run = 0;
     int shown = 0;
     bool verdict_in = false;
     bool asked = true;
     QString announced;
+    // Where the teacher was in each view before a check emptied it: the row
+    // is current again once the new check has it.
+    struct Place {
+        int row = -1;
+        int column = 0;
+        bool selected = false;
+    };
+    Place problem_place;
+    Place question_place;
 };

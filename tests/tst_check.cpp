@@ -128,6 +128,7 @@ private Q_SLOTS:
     void write_errors_data();
     void write_errors();
     void memory_runs_out();
+    void window_program_missing();
 };
 
 namespace {
@@ -1232,6 +1233,23 @@ void TestCheck::memory_runs_out()
     QCOMPARE(run.err, u"velnor-check: out of memory\n"_s);
     QCOMPARE(run.out, QStringList());
     QCOMPARE(run.status, 2);
+}
+
+// velnor-check --window where the window's program is not beside it, as when
+// only velnor-check was copied somewhere: the path it tried, and status 1.
+void TestCheck::window_program_missing()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(u"bin"_s));
+    const QString copy = dir.filePath(u"bin/velnor-check"_s);
+    QVERIFY(QFile::copy(QStringLiteral(VELNOR_CHECK), copy));
+    const Run run =
+        velnor_check({u"--window"_s, u"quiz.tsv"_s}, QDir::tempPath(), dir.path(), copy);
+    QCOMPARE(run.err, u"velnor-check: cannot open a window: "_s + dir.path()
+                          + u"/bin/" VELNOR_WINDOW_INSTALLED ": No such file or directory\n"_s);
+    QCOMPARE(run.out, QStringList());
+    QCOMPARE(run.status, 1);
 }
 
 QTEST_GUILESS_MAIN(TestCheck)

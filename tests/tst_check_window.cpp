@@ -2,28 +2,43 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "core/question_check.h"
+#include "gui/check_run.h"
 #include "gui/check_window.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
 #include <QMimeData>
+#include <QProcessEnvironment>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include "scratch_home.h"
 
+#include <atomic>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -104,6 +119,50 @@ QString told(const CheckWindow &w)
     return focused ? focused->accessibleDescription() : QString();
 }
 
+// Files named by their bytes, which need not be UTF-8.
+bool write_at(const QByteArray &path, const QByteArray &bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && written;
+}
+
+bool write_by_rename_at(const QByteArray &path, const QByteArray &bytes)
+{
+    return write_at(path + ".new", bytes)
+           && std::rename((path + ".new").constData(), path.constData()) == 0;
+}
+
+QByteArray read_at(const QByteArray &path)
+{
+    QFile file;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return {};
+    return file.readAll();
+}
+
+bool there(const QByteArray &path)
+{
+    struct stat info;
+    return ::lstat(path.constData(), &info) == 0;
+}
+
+// Puts an environment variable back as it was when the guard goes.
+auto restore_environment_variable(const char *name)
+{
+    const bool was_set = qEnvironmentVariableIsSet(name);
+    const QByteArray value = qgetenv(name);
+    return qScopeGuard([=] {
+        if (was_set)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    });
+}
+
 } // namespace
 
 class TestCheckWindow : public QObject {
@@ -126,10 +185,41 @@ private Q_SLOTS:
     void copy();
     void spoken();
 
+    // Names that are not UTF-8, links, the file's neighbours, what the window
+    // opens, and closing it mid-check.
+    void follows_a_name_not_utf8_data();
+    void follows_a_name_not_utf8();
+    void keeps_the_bytes_of_a_name();
+    void follows_a_link_data();
+    void follows_a_link();
+    void keeps_its_place_data();
+    void keeps_its_place();
+    void opens_as_the_caller_data();
+    void opens_as_the_caller();
+    void closes_at_once();
+
+    void long_report();
+    void beyond_ascii();
+    void question_headers();
+    void written_without_a_pause();
+    void folder_made_later();
+    void fixed_file_clears_detail();
+    void copy_picked_data();
+    void copy_picked();
+    void offer_data();
+    void offer();
+    void drop_on_velnor_file();
+    void item_read_on_focus_data();
+    void item_read_on_focus();
+
 private:
     QString file() const { return dir->filePath(u"questions.tsv"_s); }
     // Opens a window on file() and waits for its first check.
     bool open(std::optional<CheckWindow> &w);
+
+    // A fake xdg-open, first on PATH, that writes what it was handed and
+    // its environment to `opened`, and where it runs from.
+    QByteArray fake_opener(QProcessEnvironment &environment, const QByteArray &opened);
 
     std::optional<QTemporaryDir> dir;
 };
@@ -147,6 +237,9 @@ void TestCheckWindow::init()
 
 void TestCheckWindow::cleanup()
 {
+    // QTemporaryDir cannot name what is not UTF-8.
+    std::error_code error;
+    std::filesystem::remove_all(QFile::encodeName(dir->path()).toStdString(), error);
     dir.reset();
 }
 
@@ -309,8 +402,9 @@ void TestCheckWindow::follows_the_file()
 
 void TestCheckWindow::a_later_file_wins()
 {
-    // A long check still under way gives way to the one asked for after it,
-    // and nothing of it reaches the screen.
+    // A long check still under way gives way to the one asked for after it
+    // at once: it hands over nothing more, not even the rest of what it had
+    // read, and nothing of it reaches the screen.
     QByteArray long_file = header;
     for (int i = 0; i < 200000; ++i)
         long_file += "Q?\ta\tb\tc\td\tx\n";
@@ -318,14 +412,39 @@ void TestCheckWindow::a_later_file_wins()
     const QString short_file = dir->filePath(u"short.tsv"_s);
     QVERIFY(write_in_place(short_file, good_rows(2)));
 
-    CheckWindow w(QFile::encodeName(file()), example_path);
+    // The long check is held at its first batch of problems until the short
+    // file is asked for; whatever it hands over after that is too late.
+    QSemaphore under_way, go_on;
+    std::atomic<int> long_run = 0, too_late = 0;
+    CheckWindow w(QFile::encodeName(dir->filePath(u"none.tsv"_s)), example_path);
     QSignalSpy checked(&w, &CheckWindow::checked);
+    QVERIFY(checked.wait(in_time_ms));
+    const auto late = [&](int run) {
+        if (run == long_run)
+            ++too_late;
+    };
+    connect(
+        w.worker, &CheckRun::problems, w.worker,
+        [&](int run) {
+            if (long_run != 0)
+                return late(run);
+            long_run = run;
+            under_way.release();
+            go_on.acquire();
+        },
+        Qt::DirectConnection);
+    connect(w.worker, &CheckRun::verdict, w.worker, late, Qt::DirectConnection);
+    connect(w.worker, &CheckRun::finished, w.worker, late, Qt::DirectConnection);
+    w.check_file(QFile::encodeName(file()));
+    QVERIFY(under_way.tryAcquire(1, in_time_ms * 4));
     w.check_file(QFile::encodeName(short_file));
+    go_on.release();
     QVERIFY(checked.wait(in_time_ms * 4));
+    QCOMPARE(too_late.load(), 0);
     QCOMPARE(w.verdict_label->text(), u"2 questions will load."_s);
     QCOMPARE(w.problems.rowCount(), 0);
     QCOMPARE(w.questions.rowCount(), 2);
-    QCOMPARE(checked.size(), 1);
+    QCOMPARE(checked.size(), 2);
 }
 
 void TestCheckWindow::drop()
@@ -402,8 +521,10 @@ void TestCheckWindow::from_the_example()
     QCOMPARE(w->btn_create->isVisible(), offered);
     if (offered)
         QCOMPARE(w->focusWidget(), w->btn_create);
+    // Between the window's test that nothing is there and its making of the
+    // file, as another program could.
     if (!meanwhile.isNull())
-        QVERIFY(write_in_place(file(), meanwhile));
+        w->before_making = [&] { write_in_place(file(), meanwhile); };
 
     QFile example_file(example_path);
     QVERIFY(example_file.open(QIODevice::ReadOnly));
@@ -518,6 +639,590 @@ void TestCheckWindow::spoken()
                 QVERIFY2(widget->accessibleDescription().isEmpty(),
                          qPrintable(widget->objectName()));
     }
+}
+
+void TestCheckWindow::follows_a_name_not_utf8_data()
+{
+    // Under the fixture; "home" names the folder HOME points to, and the
+    // window checks Velnor's own file there.
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("home");
+
+    QTest::newRow("in a folder") << QByteArray("caf\xE9/quiz.tsv") << QByteArray();
+    QTest::newRow("by its own name") << QByteArray("caf\xE9.tsv") << QByteArray();
+    QTest::newRow("in the home folder")
+        << QByteArray("jos\xE9/Documents/Velnor/questions.tsv") << QByteArray("jos\xE9");
+}
+
+void TestCheckWindow::follows_a_name_not_utf8()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, home);
+
+    const QByteArray root = QFile::encodeName(dir->path()) + '/';
+    const QByteArray path = root + file;
+    std::error_code error;
+    std::filesystem::create_directories(path.first(path.lastIndexOf('/')).toStdString(), error);
+    QVERIFY(!error);
+    QVERIFY(write_at(path, good_rows(1)));
+    const auto home_back = restore_environment_variable("HOME");
+    if (!home.isEmpty())
+        qputenv("HOME", root + home);
+
+    CheckWindow w(home.isEmpty() ? path : QByteArray(), example_path);
+    QSignalSpy checked(&w, &CheckWindow::checked);
+    QVERIFY(checked.wait(in_time_ms));
+    QCOMPARE(w.file_label->text(), u"File: "_s + display_path(path));
+    QVERIFY(w.file_label->text().contains(u"\\xE9"_s));
+    QCOMPARE(w.verdict_label->text(), u"1 question will load."_s);
+    QVERIFY(write_at(path, good_rows(2)));
+    QTRY_COMPARE_WITH_TIMEOUT(w.verdict_label->text(), u"2 questions will load."_s, in_time_ms);
+    QVERIFY(write_by_rename_at(path, good_rows(3)));
+    QTRY_COMPARE_WITH_TIMEOUT(w.verdict_label->text(), u"3 questions will load."_s, in_time_ms);
+    QVERIFY(write_at(path, good_rows(4)));
+    QTRY_COMPARE_WITH_TIMEOUT(w.verdict_label->text(), u"4 questions will load."_s, in_time_ms);
+}
+
+void TestCheckWindow::keeps_the_bytes_of_a_name()
+{
+    // Named relative to a working folder whose name is not UTF-8, dropped as
+    // a file manager sends such a name, made from the example and opened:
+    // each time the same bytes, never U+FFFD's.
+    const QByteArray root = QFile::encodeName(dir->path());
+    const QByteArray folder = root + "/caf\xE9";
+    QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    QVERIFY(write_at(folder + "/quiz.tsv", good_rows(1)));
+    const QString working = QDir::currentPath();
+    const auto back = qScopeGuard([&] { QDir::setCurrent(working); });
+    QCOMPARE(::chdir(folder.constData()), 0);
+    std::optional<CheckWindow> w;
+    w.emplace("quiz.tsv", example_path);
+    QSignalSpy checked(&*w, &CheckWindow::checked);
+    w->show();
+    QVERIFY(checked.wait(in_time_ms));
+    QCOMPARE(w->file_label->text(), u"File: "_s + display_path(folder + "/quiz.tsv"));
+    QCOMPARE(w->verdict_label->text(), u"1 question will load."_s);
+
+    const QByteArray dropped = folder + "/new/quiz.tsv";
+    QMimeData data;
+    data.setUrls({QUrl::fromEncoded("file://" + dropped.toPercentEncoding("/"))});
+    QVERIFY(data.urls().front().toEncoded().endsWith("/caf%E9/new/quiz.tsv"));
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&*w, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&*w, &drop);
+    QVERIFY(drop.isAccepted());
+    QVERIFY(checked.wait(in_time_ms));
+    QCOMPARE(w->file_label->text(), u"File: "_s + display_path(dropped));
+    QCOMPARE(w->verdict_label->text(), built_in + "there is no such file.");
+    QVERIFY(w->btn_create->isVisible());
+    QVERIFY(w->create_from_example());
+    QTRY_VERIFY_WITH_TIMEOUT(w->verdict_label->text().endsWith(u" questions will load."_s),
+                             in_time_ms);
+    QFile example_file(example_path);
+    QVERIFY(example_file.open(QIODevice::ReadOnly));
+    QCOMPARE(read_at(dropped), example_file.readAll());
+    QVERIFY(!there(root + "/caf\xEF\xBF\xBD"));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QByteArray opened = root + "/opened";
+    const auto path_back = restore_environment_variable("PATH");
+    fake_opener(environment, opened);
+    w->caller_environment = environment;
+    const QByteArray url = "file://" + root.toPercentEncoding("/") + "/caf%E9/new";
+    QVERIFY(w->open_file());
+    QTRY_VERIFY_WITH_TIMEOUT(there(opened), in_time_ms);
+    QCOMPARE(read_at(opened).split('\n').front(), url + "/quiz.tsv");
+    QCOMPARE(::unlink(opened.constData()), 0);
+    QVERIFY(w->open_folder());
+    QTRY_VERIFY_WITH_TIMEOUT(there(opened), in_time_ms);
+    QCOMPARE(read_at(opened).split('\n').front(), url);
+}
+
+void TestCheckWindow::follows_a_link_data()
+{
+    // questions.tsv is a link to `target`, under the fixture, by a relative
+    // or an absolute path, itself or through another link; the target is
+    // there from the start with `rows` questions unless that is 0. Then come
+    // the changes, each "how:questions" made to the target, and the verdict
+    // after each.
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<bool>("relative");
+    QTest::addColumn<bool>("hop");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<QStringList>("verdicts");
+
+    const QString none = built_in + "there is no such file.";
+    const QStringList one_two = {"1 question will load.", "2 questions will load."};
+    QTest::newRow("made before its target") << QByteArray("synced/quiz.tsv") << false << false << 0
+                                            << QStringList{"place:1", "place:2"} << one_two;
+    QTest::newRow("made before its target, relative")
+        << QByteArray("synced/quiz.tsv") << true << false << 0 << QStringList{"rename:1", "place:2"}
+        << one_two;
+    QTest::newRow("made before its target's folder")
+        << QByteArray("synced/later/quiz.tsv") << false << false << 0
+        << QStringList{"folder", "place:1", "place:2"}
+        << QStringList{none, "1 question will load.", "2 questions will load."};
+    QTest::newRow("its target removed and made again")
+        << QByteArray("synced/quiz.tsv") << false << false << 3
+        << QStringList{"remove", "place:1", "place:2", "remove", "rename:1", "place:2"}
+        << QStringList{none, "1 question will load.", "2 questions will load.",
+                       none, "1 question will load.", "2 questions will load."};
+    QTest::newRow("a link to a link made before its target")
+        << QByteArray("synced/quiz.tsv") << true << true << 0 << QStringList{"place:1", "place:2"}
+        << one_two;
+}
+
+void TestCheckWindow::follows_a_link()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(bool, relative);
+    QFETCH(bool, hop);
+    QFETCH(int, rows);
+    QFETCH(QStringList, changes);
+    QFETCH(QStringList, verdicts);
+
+    const QByteArray root = QFile::encodeName(dir->path()) + '/';
+    QCOMPARE(::mkdir((root + "synced").constData(), 0700), 0);
+    const QByteArray real = root + target;
+    if (rows > 0)
+        QVERIFY(write_at(real, good_rows(rows)));
+    QByteArray link_to = relative ? target : real;
+    if (hop) {
+        QCOMPARE(::symlink(link_to.constData(), (root + "hop.tsv").constData()), 0);
+        link_to = relative ? QByteArray("hop.tsv") : root + "hop.tsv";
+    }
+    QCOMPARE(::symlink(link_to.constData(), QFile::encodeName(file()).constData()), 0);
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    QCOMPARE(w->verdict_label->text(), rows > 0 ? u"%1 questions will load."_s.arg(rows)
+                                                : built_in + "there is no such file.");
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        const QString how = changes[i].section(u':', 0, 0);
+        const int count = changes[i].section(u':', 1).toInt();
+        if (how == u"place")
+            QVERIFY(write_at(real, good_rows(count)));
+        else if (how == u"rename")
+            QVERIFY(write_by_rename_at(real, good_rows(count)));
+        else if (how == u"folder")
+            QCOMPARE(::mkdir(real.first(real.lastIndexOf('/')).constData(), 0700), 0);
+        else
+            QCOMPARE(::unlink(real.constData()), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(w->verdict_label->text(), verdicts[i], in_time_ms);
+    }
+}
+
+void TestCheckWindow::keeps_its_place_data()
+{
+    // What other programs do beside the file, which leaves it as it is.
+    QTest::addColumn<QStringList>("made"); // then removed, in this order
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("an office suite opens it") << QStringList{".~lock.questions.tsv#"} << true;
+    QTest::newRow("an editor opens it") << QStringList{".questions.tsv.swp", "4913"} << true;
+    QTest::newRow("a download lands beside it") << QStringList{"questions (1).tsv"} << false;
+}
+
+void TestCheckWindow::keeps_its_place()
+{
+    QFETCH(QStringList, made);
+    QFETCH(bool, removed);
+
+    // Saved a while ago, so that its times tell any change made to it now.
+    const QByteArray rows = header + "A\nB?\ta\tb\tc\td\t1\nC\nD\nE?\ta\tb\tc\td\t2\nF\n";
+    QVERIFY(write_in_place(file(), rows));
+    const timespec an_hour_ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(file()).constData(), an_hour_ago, 0), 0);
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    QCOMPARE(w->problems.rowCount(), 4);
+    QCOMPARE(w->questions.rowCount(), 2);
+    w->problem_view->selectionModel()->setCurrentIndex(w->problems.index(2),
+                                                       QItemSelectionModel::ClearAndSelect);
+    w->question_view->selectionModel()->setCurrentIndex(
+        w->questions.index(1, QuestionModel::QuestionColumn), QItemSelectionModel::NoUpdate);
+    const QString detail = w->detail->text();
+    QCOMPARE(detail, w->problems.shown(2));
+
+    // Nothing to check again.
+    QSignalSpy changed(&w->watch, &FileWatch::changed);
+    QSignalSpy checked(&*w, &CheckWindow::checked);
+    for (const QString &name : made)
+        QVERIFY(write_in_place(dir->filePath(name), "x\n"));
+    if (removed)
+        for (const QString &name : made)
+            QVERIFY(QFile::remove(dir->filePath(name)));
+    QVERIFY(!changed.wait(FileWatch::settle_ms * 4));
+    QCOMPARE(checked.size(), 0);
+    QCOMPARE(w->problem_view->currentIndex().row(), 2);
+
+    // A change of the file is checked, and the teacher stays on the same
+    // rows.
+    QVERIFY(write_by_rename(file(), rows + "G\n"));
+    QVERIFY(checked.wait(in_time_ms));
+    QCOMPARE(w->problems.rowCount(), 5);
+    QCOMPARE(w->problem_view->currentIndex().row(), 2);
+    QVERIFY(w->problem_view->selectionModel()->isRowSelected(2));
+    QCOMPARE(w->detail->text(), detail);
+    QCOMPARE(w->question_view->currentIndex(),
+             w->questions.index(1, QuestionModel::QuestionColumn));
+    // Fewer rows: the last one.
+    QVERIFY(write_in_place(file(), header + "A\nB?\ta\tb\tc\td\t1\n"));
+    QVERIFY(checked.wait(in_time_ms));
+    QCOMPARE(w->problems.rowCount(), 1);
+    QCOMPARE(w->problem_view->currentIndex().row(), 0);
+    QCOMPARE(w->question_view->currentIndex().row(), 0);
+}
+
+QByteArray TestCheckWindow::fake_opener(QProcessEnvironment &environment, const QByteArray &opened)
+{
+    const QString bin = dir->filePath(u"bin"_s);
+    QDir().mkpath(bin);
+    const QString opener = bin + u"/xdg-open"_s;
+    write_in_place(opener, "#!/bin/sh\n"
+                           "{ printf '%s\\n' \"$1\"; env; } >\"$VELNOR_OPENED.new\"\n"
+                           "mv \"$VELNOR_OPENED.new\" \"$VELNOR_OPENED\"\n");
+    QFile::setPermissions(opener, QFile::ReadOwner | QFile::ExeOwner);
+    const QByteArray path = QFile::encodeName(bin) + ':' + qgetenv("PATH");
+    qputenv("PATH", path);
+    environment.insert(u"PATH"_s, QString::fromLocal8Bit(path));
+    environment.insert(u"VELNOR_OPENED"_s, QFile::decodeName(opened));
+    return path;
+}
+
+void TestCheckWindow::opens_as_the_caller_data()
+{
+    // Which button, and XDG_RUNTIME_DIR (null: unset): a folder that is
+    // missing, or none, where Qt would make one.
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QByteArray>("runtime_dir");
+
+    QTest::newRow("the file, the runtime folder missing") << false << QByteArray("run");
+    QTest::newRow("the folder, no runtime folder") << true << QByteArray();
+}
+
+void TestCheckWindow::opens_as_the_caller()
+{
+    // The program that opens the file runs in the environment the window
+    // was started in, without the session bus the window settled on for
+    // itself, and opening it leaves nothing behind.
+    QFETCH(bool, folder);
+    QFETCH(QByteArray, runtime_dir);
+
+    QVERIFY(write_in_place(file(), good_rows(1)));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    const QByteArray root = QFile::encodeName(dir->path());
+    const auto bus_back = restore_environment_variable("DBUS_SESSION_BUS_ADDRESS");
+    const auto runtime_back = restore_environment_variable("XDG_RUNTIME_DIR");
+    const auto tmpdir_back = restore_environment_variable("TMPDIR");
+    const auto path_back = restore_environment_variable("PATH");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QByteArray opened = root + "/opened";
+    fake_opener(environment, opened);
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    if (runtime_dir.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", root + '/' + runtime_dir);
+    QCOMPARE(::mkdir((root + "/tmp").constData(), 0700), 0);
+    qputenv("TMPDIR", root + "/tmp");
+    w->caller_environment = environment;
+
+    QTest::keyClick(&*w, folder ? Qt::Key_O : Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(there(opened), in_time_ms);
+    const QByteArrayList lines = read_at(opened).split('\n');
+    QCOMPARE(lines.front(),
+             "file://" + root.toPercentEncoding("/") + (folder ? "" : "/questions.tsv"));
+    QVERIFY(lines.contains("VELNOR_OPENED=" + opened));
+    for (const QByteArray &line : lines)
+        QVERIFY2(!line.startsWith("DBUS_SESSION_BUS_ADDRESS="), line.constData());
+    QVERIFY(!there(root + "/run"));
+    QCOMPARE(QDir(dir->path() + u"/tmp"_s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+void TestCheckWindow::closes_at_once()
+{
+    // Closed while it reads a file that takes many seconds to check, even
+    // only for its encoding, with nothing to report on the way (every line
+    // is 16 MiB of U+0000, with no room for its holes on disk), the window
+    // goes at once.
+    const QByteArray path = QFile::encodeName(file());
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0);
+    constexpr qint64 size = qint64(4) << 30;
+    constexpr qint64 line = qint64(16) << 20;
+    for (qint64 end = line - 1; end < size; end += line)
+        QCOMPARE(::pwrite(fd, "\n", 1, end), 1);
+    QCOMPARE(::close(fd), 0);
+
+    std::optional<CheckWindow> w;
+    w.emplace(path, example_path);
+    w->show();
+    QTRY_VERIFY_WITH_TIMEOUT(w->progress->isVisible(), in_time_ms);
+    QCOMPARE(w->verdict_label->text(), u"Checking the file\u2026"_s);
+    QElapsedTimer closing;
+    closing.start();
+    w.reset();
+    QCOMPARE_LT(closing.elapsed(), 2000);
+}
+
+void TestCheckWindow::long_report()
+{
+    // More rows than one batch holds, of both kinds, interleaved.
+    QByteArray bytes = header;
+    for (int i = 1; i <= 5000; ++i)
+        bytes += "Q" + QByteArray::number(i) + "?\ta\tb\tc\td\t2\nR" + QByteArray::number(i) + "\n";
+    QVERIFY(write_in_place(file(), bytes));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    QCOMPARE(w->verdict_label->text(),
+             u"5000 of 10000 questions will load: 5000 lines are skipped."_s);
+    QCOMPARE(w->problems_label->text(), u"&Problems (5000)"_s);
+    QCOMPARE(w->questions_label->text(), u"&Questions that will load (5000)"_s);
+    const QStringList messages = checker_messages(file());
+    QCOMPARE(messages.size(), 5000);
+    for (const int row : {0, 4095, 4096, 4999}) {
+        const QString line = QString::number(2 * row + 3);
+        QCOMPARE(w->problems.index(row).data(ProblemModel::MessageRole).toString(), messages[row]);
+        QVERIFY2(w->problems.shown(row).startsWith(u"Line "_s + line + u": skipped “R"_s
+                                                   + QString::number(row + 1) + u"”"_s),
+                 qPrintable(w->problems.shown(row)));
+        QStringList cells;
+        for (int column = 0; column < w->questions.columnCount(); ++column)
+            cells << w->questions.index(row, column).data().toString();
+        QCOMPARE(cells.join(u'|'), QString::number(2 * row + 2) + u"|Q"_s + QString::number(row + 1)
+                                       + u"?|a|✓ b|c|d"_s);
+    }
+}
+
+void TestCheckWindow::beyond_ascii()
+{
+    // A path with letters of two and three bytes: each problem is still shown
+    // from its first word, after "Line N[, column C]: ".
+    const QString folder = dir->filePath(u"Café ✓"_s);
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + u"/questions.tsv"_s;
+    QVERIFY(write_in_place(path, header + "A\n" + "Caf\xE9?\ta\tb\tc\td\t1\n"));
+    CheckWindow w(QFile::encodeName(path), example_path);
+    QSignalSpy checked(&w, &CheckWindow::checked);
+    QVERIFY(checked.wait(in_time_ms));
+    QCOMPARE(w.file_label->text(), u"File: "_s + path);
+    const QStringList messages = checker_messages(path);
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(shown_problems(w),
+             (QStringList{u"Line 2: "_s + messages[0].sliced(path.size() + 4),
+                          u"Line 3, column 4: "_s + messages[1].sliced(path.size() + 6)}));
+    QVERIFY2(shown_problems(w)[1].startsWith(u"Line 3, column 4: byte 0xE9 "_s),
+             qPrintable(shown_problems(w)[1]));
+    QCOMPARE(w.problems.index(1).data(ProblemModel::MessageRole).toString(), messages[1]);
+}
+
+void TestCheckWindow::question_headers()
+{
+    QVERIFY(write_in_place(file(), good_rows(1)));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    QStringList headers;
+    const QAbstractItemModel *model = w->question_view->horizontalHeader()->model();
+    for (int column = 0; column < model->columnCount(); ++column)
+        headers << model->headerData(column, Qt::Horizontal).toString();
+    QCOMPARE(headers, (QStringList{u"Line"_s, u"Question"_s, u"Option 1"_s, u"Option 2"_s,
+                                   u"Option 3"_s, u"Option 4"_s}));
+}
+
+void TestCheckWindow::written_without_a_pause()
+{
+    // A file that grows every moment, as a long save or a download does, is
+    // checked while it grows, not only once it stops.
+    QVERIFY(write_in_place(file(), good_rows(1)));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    QFile growing(file());
+    QVERIFY(growing.open(QIODevice::WriteOnly | QIODevice::Append));
+    int rows = 1;
+    QTimer writer;
+    writer.setInterval(FileWatch::settle_ms / 5);
+    connect(&writer, &QTimer::timeout, this, [&] {
+        ++rows;
+        growing.write("Q" + QByteArray::number(rows) + "?\ta\tb\tc\td\t2\n");
+        growing.flush();
+    });
+    writer.start();
+    QTRY_VERIFY_WITH_TIMEOUT(w->questions.rowCount() > 1, in_time_ms);
+    QVERIFY(writer.isActive());
+}
+
+void TestCheckWindow::folder_made_later()
+{
+    // The file's folder, and the one above it, are made after the window
+    // opened.
+    const QString folder = dir->filePath(u"term 1/week 2"_s);
+    const QString path = folder + u"/questions.tsv"_s;
+    CheckWindow w(QFile::encodeName(path), example_path);
+    QSignalSpy checked(&w, &CheckWindow::checked);
+    QVERIFY(checked.wait(in_time_ms));
+    QCOMPARE(w.verdict_label->text(), built_in + "there is no such file.");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(write_in_place(path, good_rows(2)));
+    QTRY_COMPARE_WITH_TIMEOUT(w.verdict_label->text(), u"2 questions will load."_s, in_time_ms);
+}
+
+void TestCheckWindow::fixed_file_clears_detail()
+{
+    QVERIFY(write_in_place(file(), header + "A\n" + good_rows(1).sliced(header.size())));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    QCOMPARE(w->detail->text(), w->problems.shown(0));
+    QVERIFY(write_in_place(file(), good_rows(2)));
+    QTRY_COMPARE_WITH_TIMEOUT(w->verdict_label->text(), u"2 questions will load."_s, in_time_ms);
+    QCOMPARE(w->problems.rowCount(), 0);
+    QCOMPARE(w->detail->text(), QString());
+}
+
+void TestCheckWindow::copy_picked_data()
+{
+    QTest::addColumn<QList<int>>("picked"); // in the order picked
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QList<int>>("copied"); // in the order copied
+
+    QTest::newRow("picked last first") << QList<int>{2, 0} << 0 << QList<int>{0, 2};
+    QTest::newRow("none picked: the current one") << QList<int>{} << 1 << QList<int>{1};
+}
+
+void TestCheckWindow::copy_picked()
+{
+    QFETCH(QList<int>, picked);
+    QFETCH(int, current);
+    QFETCH(QList<int>, copied);
+
+    QVERIFY(write_in_place(file(), header + "A\n" + "B?\ta\tb\tc\td\t1\n" + "C\n" + "D\n"));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    QCOMPARE(w->problems.rowCount(), 3);
+    const QStringList messages = checker_messages(file());
+    w->problem_view->setFocus();
+    QItemSelectionModel *selection = w->problem_view->selectionModel();
+    selection->clear();
+    for (const int row : picked)
+        selection->select(w->problems.index(row), QItemSelectionModel::Select);
+    selection->setCurrentIndex(w->problems.index(current), QItemSelectionModel::NoUpdate);
+    QGuiApplication::clipboard()->setText(u"before"_s);
+    QTest::keyClick(w->problem_view, Qt::Key_C, Qt::ControlModifier);
+    QString expected;
+    for (const int row : copied)
+        expected += messages[row] + u'\n';
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+}
+
+void TestCheckWindow::offer_data()
+{
+    QTest::addColumn<QString>("name"); // of the file, under the fixture
+    QTest::addColumn<bool>("example"); // the example questions are there
+    QTest::addColumn<bool>("offered");
+
+    QTest::newRow("nothing there") << u"questions.tsv"_s << true << true;
+    QTest::newRow("no example to make it from") << u"questions.tsv"_s << false << false;
+    // "notes" is a file: no folder, and so no file, can be made there.
+    QTest::newRow("a file where its folder would be") << u"notes/questions.tsv"_s << true << false;
+}
+
+void TestCheckWindow::offer()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, example);
+    QFETCH(bool, offered);
+
+    QVERIFY(write_in_place(dir->filePath(u"notes"_s), "mine\n"));
+    const QString path = dir->filePath(name);
+    CheckWindow w(QFile::encodeName(path), example ? example_path : dir->filePath(u"none.tsv"_s));
+    QSignalSpy checked(&w, &CheckWindow::checked);
+    w.show();
+    QVERIFY(checked.wait(in_time_ms));
+    QCOMPARE(w.btn_create->isVisible(), offered);
+    QCOMPARE(w.focusWidget() == w.btn_create, offered);
+}
+
+void TestCheckWindow::drop_on_velnor_file()
+{
+    // A window on the file Velnor reads takes a dropped file as any other.
+    ScratchHome home;
+    QVERIFY(home.isValid());
+    const QString folder = home.path() + u"/Documents/Velnor"_s;
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(write_in_place(folder + u"/questions.tsv"_s, good_rows(1)));
+    const QString dropped = dir->filePath(u"other quiz.tsv"_s);
+    QVERIFY(write_in_place(dropped, good_rows(3)));
+    CheckWindow w(QByteArray(), example_path);
+    QSignalSpy checked(&w, &CheckWindow::checked);
+    w.show();
+    QVERIFY(checked.wait(in_time_ms));
+    QCOMPARE(w.verdict_label->text(), u"1 question will load."_s);
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &drop);
+    QTRY_COMPARE_WITH_TIMEOUT(w.verdict_label->text(), u"3 questions will load."_s, in_time_ms);
+    QCOMPARE(w.file_label->text(), u"File: "_s + dropped);
+    QCOMPARE(w.questions.rowCount(), 3);
+}
+
+void TestCheckWindow::item_read_on_focus_data()
+{
+    QTest::addColumn<char>("mnemonic");
+    QTest::newRow("problems") << 'P';
+    QTest::newRow("questions") << 'Q';
+}
+
+void TestCheckWindow::item_read_on_focus()
+{
+    // Taking the focus by its mnemonic, a view tells which item has it after
+    // it told of itself, so that the item is read too.
+    QFETCH(char, mnemonic);
+
+    QVERIFY(write_in_place(file(), header + "A\n" + good_rows(2).sliced(header.size())));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&*w));
+    QAbstractItemView *view =
+        mnemonic == 'P' ? static_cast<QAbstractItemView *>(w->problem_view) : w->question_view;
+    w->btn_again->setFocus();
+    QVERIFY(!view->hasFocus());
+    // The order in which a screen reader hears of the view and of its item:
+    // Qt tells it of each current item the view has while it has the focus.
+    QStringList told;
+    const QMetaObject::Connection connections[] = {
+        connect(qApp, &QApplication::focusChanged, this,
+                [&](QWidget *, QWidget *now) {
+                    if (now == view)
+                        told << view->accessibleName();
+                }),
+        connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [&](const QModelIndex &current) {
+                    if (current.isValid() && view->hasFocus())
+                        told << current.data().toString();
+                })};
+    const auto disconnect_all = qScopeGuard([&] {
+        for (const QMetaObject::Connection &connection : connections)
+            disconnect(connection);
+    });
+    QTest::keyClick(&*w, mnemonic, Qt::AltModifier);
+    QCOMPARE(w->focusWidget(), view);
+    const QString item = view->currentIndex().data().toString();
+    QVERIFY(!item.isEmpty());
+    QTRY_COMPARE(told.isEmpty() ? QString() : told.last(), item);
+    QVERIFY2(told.indexOf(view->accessibleName()) >= 0
+                 && told.indexOf(view->accessibleName()) < told.lastIndexOf(item),
+             qPrintable(told.join(u", "_s)));
 }
 
 QTEST_MAIN(TestCheckWindow)

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <optional>
@@ -298,12 +299,15 @@ void TestQuietStart::x_server_listens_data()
     // By address: a fresh root may have no /etc/hosts to find localhost in.
     QTest::newRow("TCP") << QByteArray("127.0.0.1:N.0") << true;
     QTest::newRow("TCP protocol") << QByteArray("tcp/127.0.0.1:N") << true;
+    QTest::newRow("IPv6") << QByteArray("inet6/[::1]:N") << true;
     QTest::newRow("local, none there") << QByteArray(":M") << false;
     QTest::newRow("TCP, none there") << QByteArray("127.0.0.1:M") << false;
     QTest::newRow("unset") << QByteArray() << false;
     QTest::newRow("empty") << QByteArray("") << false;
     QTest::newRow("no number") << QByteArray("localhost") << false;
     QTest::newRow("not a number") << QByteArray(":x") << false;
+    // libxcb reads the number with its own digits alone.
+    QTest::newRow("a number with a sign") << QByteArray(":+N") << false;
 }
 
 // A display number whose local (abstract) socket and TCP port this test can
@@ -316,6 +320,8 @@ void TestQuietStart::x_server_listens()
 
     int listening = -1, unused = -1;
     std::vector<int> sockets;
+    // Why nothing listens on [::1], where nothing can.
+    QByteArray ipv6_error;
     const auto close_all = qScopeGuard([&] {
         for (const int fd : sockets)
             ::close(fd);
@@ -331,12 +337,27 @@ void TestQuietStart::x_server_listens()
         tcp.sin_port = htons(uint16_t(6000 + n));
         tcp.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         const int tcp_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in6 tcp6{};
+        tcp6.sin6_family = AF_INET6;
+        tcp6.sin6_port = htons(uint16_t(6000 + n));
+        tcp6.sin6_addr = in6addr_loopback;
+        const int tcp6_fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockets.push_back(unix_fd);
         sockets.push_back(tcp_fd);
-        return ::bind(unix_fd, reinterpret_cast<sockaddr *>(&local),
-                      socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(path.size())))
-                   == 0
-               && ::bind(tcp_fd, reinterpret_cast<sockaddr *>(&tcp), sizeof tcp) == 0;
+        sockets.push_back(tcp6_fd);
+        if (::bind(unix_fd, reinterpret_cast<sockaddr *>(&local),
+                   socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(path.size())))
+                != 0
+            || ::bind(tcp_fd, reinterpret_cast<sockaddr *>(&tcp), sizeof tcp) != 0)
+            return false;
+        // Where the system has no IPv6 loopback, only the IPv6 row skips.
+        const bool bound6 =
+            tcp6_fd >= 0 && ::bind(tcp6_fd, reinterpret_cast<sockaddr *>(&tcp6), sizeof tcp6) == 0;
+        if (!bound6 && tcp6_fd >= 0 && errno != EADDRNOTAVAIL && errno != EAFNOSUPPORT)
+            return false;
+        if (!bound6)
+            ipv6_error = std::strerror(tcp6_fd < 0 ? EAFNOSUPPORT : errno);
+        return true;
     };
     const auto free_path = [](int n) {
         return !QFile::exists("/tmp/.X11-unix/X" + QString::number(n));
@@ -345,8 +366,10 @@ void TestQuietStart::x_server_listens()
         if (!free_path(n) || !take(n))
             continue;
         if (listening < 0) {
+            QCOMPARE(::listen(sockets.end()[-3], 4), 0);
             QCOMPARE(::listen(sockets.end()[-2], 4), 0);
-            QCOMPARE(::listen(sockets.end()[-1], 4), 0);
+            if (ipv6_error.isEmpty())
+                QCOMPARE(::listen(sockets.end()[-1], 4), 0);
             listening = n;
         } else {
             // Held, so that no other program listens there meanwhile.
@@ -354,6 +377,8 @@ void TestQuietStart::x_server_listens()
         }
     }
     QVERIFY2(listening >= 0 && unused >= 0, "no free display numbers from 4700 to 4799");
+    if (display.contains("[::1]") && !ipv6_error.isEmpty())
+        QSKIP("no IPv6 loopback to listen on: " + ipv6_error);
 
     display.replace('N', QByteArray::number(listening)).replace('M', QByteArray::number(unused));
     QCOMPARE(::x_server_listens(display.isNull() ? nullptr : display.constData()), expected);
