@@ -29,6 +29,7 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableView>
+#include <QTime>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -37,6 +38,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -141,6 +143,9 @@ CheckWindow::CheckWindow(const QByteArray &file, const QString &example)
     auto *layout = new QVBoxLayout(this);
     file_label = plain_label(this);
     file_label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Tab reaches the path and the verdict, so that they can be read and
+    // copied from the keyboard.
+    file_label->setFocusPolicy(Qt::StrongFocus);
     file_label->setWordWrap(true);
     layout->addWidget(file_label);
 
@@ -148,6 +153,7 @@ CheckWindow::CheckWindow(const QByteArray &file, const QString &example)
     verdict_label->setWordWrap(true);
     verdict_label->setTextInteractionFlags(Qt::TextSelectableByMouse
                                            | Qt::TextSelectableByKeyboard);
+    verdict_label->setFocusPolicy(Qt::StrongFocus);
     QFont bold = verdict_label->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
@@ -181,6 +187,8 @@ CheckWindow::CheckWindow(const QByteArray &file, const QString &example)
     problem_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     problem_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     problem_view->setAccessibleName(u"Problems"_s);
+    // Tab moves on to the next control, not to the next item.
+    problem_view->setTabKeyNavigation(false);
     problems_label->setBuddy(problem_view);
     problems_layout->addWidget(problem_view);
     auto *copy = new QAction(u"&Copy"_s, problem_view);
@@ -221,6 +229,8 @@ CheckWindow::CheckWindow(const QByteArray &file, const QString &example)
          ++column)
         question_view->setColumnWidth(column, 120);
     question_view->setAccessibleName(u"Questions that will load"_s);
+    // Tab leaves the table instead of going round its cells for ever.
+    question_view->setTabKeyNavigation(false);
     questions_label->setBuddy(question_view);
     questions_layout->addWidget(question_view);
     splitter->addWidget(problems_box);
@@ -237,6 +247,17 @@ CheckWindow::CheckWindow(const QByteArray &file, const QString &example)
         buttons->addWidget(button);
     buttons->addStretch(1);
     layout->addLayout(buttons);
+
+    auto *close_window = new QAction(this);
+    QList<QKeySequence> closing = QKeySequence::keyBindings(QKeySequence::Close);
+    for (const QKeySequence &key :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+        if (!closing.contains(key))
+            closing.prepend(key);
+    close_window->setShortcuts(closing);
+    close_window->setShortcutContext(Qt::WindowShortcut);
+    connect(close_window, &QAction::triggered, this, &QWidget::close);
+    addAction(close_window);
 
     connect(btn_again, &QPushButton::clicked, this, &CheckWindow::check_again);
     connect(btn_open_file, &QPushButton::clicked, this, &CheckWindow::open_file);
@@ -302,6 +323,7 @@ CheckWindow::~CheckWindow()
 
 void CheckWindow::check_again()
 {
+    again = true;
     start(true);
 }
 
@@ -333,11 +355,11 @@ void CheckWindow::show_run(int r)
     if (shown == r)
         return;
     shown = r;
+    result = 0;
     keep_place();
     problems.clear();
     questions.clear();
     detail->clear();
-    note->hide();
     if (velnor_file && !path.isEmpty())
         file_label->setText(u"File: "_s + display_path(path));
     else if (path.isEmpty())
@@ -361,6 +383,7 @@ void CheckWindow::on_problems(int r, const ProblemModel::Batch &batch)
     if (r != run)
         return;
     show_run(r);
+    result = qHashMulti(result, batch.text);
     problems.append(batch);
     // The first problem is the one shown in full until another is picked. It
     // is not made the current one: the view does that as it takes the focus,
@@ -377,6 +400,7 @@ void CheckWindow::on_verdict(int r, const QString &summary, qsizetype)
         return;
     show_run(r);
     verdict_in = true;
+    result = qHashMulti(result, summary);
     verdict_label->setText(summary);
     update_actions();
 }
@@ -385,6 +409,9 @@ void CheckWindow::on_questions(int r, const QuestionModel::Batch &batch)
 {
     if (r != run)
         return;
+    result = qHashMulti(result, batch.text);
+    for (const QuestionModel::Batch::Entry &entry : batch.entries)
+        result = qHashMulti(result, entry.line, entry.answer);
     questions.append(batch);
     return_to_place(false);
     update_counts();
@@ -400,8 +427,22 @@ void CheckWindow::on_finished(int r)
     update_counts();
     const QString summary = verdict_label->text();
     announcer.recap({file_label->text(), summary});
+    QStringList told{summary};
+    if (std::exchange(again, false)) {
+        const QString at = QTime::currentTime().toString(u"HH:mm:ss"_s);
+        note->setText(
+            result == last_result
+                ? u"Checked again at %1: nothing has changed since the last check."_s.arg(at)
+                : u"Checked again at %1: the file has changed since the last check."_s.arg(at));
+        note->show();
+        told << note->text();
+    } else if (result != last_result) {
+        // What the note was about is over once the file shows otherwise.
+        note->hide();
+    }
+    last_result = result;
     if (asked || summary != announced) {
-        announcer.say(where_to_go_on(), {summary});
+        announcer.say(where_to_go_on(), told);
         announced = summary;
     }
     asked = false;

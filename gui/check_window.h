@@ -114,6 +114,12 @@ private:
     int shown = 0;
     bool verdict_in = false;
     bool asked = true;
+    // Check Again was pressed: the window then says whether anything changed.
+    bool again = false;
+    // What a run showed, the verdict, problems and questions, so that the
+    // next can tell whether it shows the same.
+    size_t result = 0;
+    size_t last_result = 0;
     QString announced;
     // Where the teacher was in each view before a check emptied it: the row
     // is current again once the new check has it.

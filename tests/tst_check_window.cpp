@@ -20,6 +20,7 @@
 #include <QProcessEnvironment>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -35,6 +36,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include <fcntl.h>
@@ -211,6 +213,14 @@ private Q_SLOTS:
     void drop_on_velnor_file();
     void item_read_on_focus_data();
     void item_read_on_focus();
+
+    // The keyboard: Tab out of the views and onto the path and the verdict,
+    // Escape and Ctrl+W, and what Check Again says.
+    void tab_moves_on_data();
+    void tab_moves_on();
+    void closes_data();
+    void closes();
+    void says_it_checked_again();
 
 private:
     QString file() const { return dir->filePath(u"questions.tsv"_s); }
@@ -630,8 +640,9 @@ void TestCheckWindow::spoken()
     if (w->announcer.notice)
         w->announcer.notice->hide();
     QTest::keyClick(&*w, Qt::Key_A, Qt::AltModifier);
-    QVERIFY(checked.wait(in_time_ms));
-    QTRY_COMPARE(told(*w), built_in + "its only row cannot be used.");
+    QTRY_VERIFY_WITH_TIMEOUT(w->note->isVisible(), in_time_ms);
+    QCOMPARE(w->note->text().section(u':', 3), u" nothing has changed since the last check."_s);
+    QTRY_COMPARE(told(*w), built_in + "its only row cannot be used. " + w->note->text());
     // Nothing said earlier stays to be read again later.
     if (!w->announcer.notice) {
         for (QWidget *widget : w->findChildren<QWidget *>())
@@ -1223,6 +1234,114 @@ void TestCheckWindow::item_read_on_focus()
     QVERIFY2(told.indexOf(view->accessibleName()) >= 0
                  && told.indexOf(view->accessibleName()) < told.lastIndexOf(item),
              qPrintable(told.join(u", "_s)));
+}
+
+void TestCheckWindow::tab_moves_on_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("back"); // Shift+Tab
+    QTest::addColumn<QString>("to");
+
+    QTest::newRow("Tab out of the questions") << u"questions"_s << false << u"Check Again"_s;
+    QTest::newRow("Shift+Tab out of the questions") << u"questions"_s << true << u"problems"_s;
+    QTest::newRow("Tab out of the problems") << u"problems"_s << false << u"questions"_s;
+    QTest::newRow("Shift+Tab out of the problems") << u"problems"_s << true << u"verdict"_s;
+    QTest::newRow("Shift+Tab to the path") << u"verdict"_s << true << u"path"_s;
+    QTest::newRow("Tab from the path") << u"path"_s << false << u"verdict"_s;
+}
+
+void TestCheckWindow::tab_moves_on()
+{
+    QFETCH(QString, from);
+    QFETCH(bool, back);
+    QFETCH(QString, to);
+
+    QVERIFY(write_in_place(file(), good_rows(3) + "A\nB\n"));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&*w));
+    const std::map<QString, QWidget *> widgets = {
+        {u"questions"_s, w->question_view}, {u"problems"_s, w->problem_view},
+        {u"verdict"_s, w->verdict_label},   {u"path"_s, w->file_label},
+        {u"Check Again"_s, w->btn_again},
+    };
+    // In the middle of a view, where moving to the next item is possible.
+    w->question_view->setCurrentIndex(w->questions.index(1, 2));
+    w->problem_view->setCurrentIndex(w->problems.index(0));
+    widgets.at(from)->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), widgets.at(from));
+    QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab,
+                    back ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(QApplication::focusWidget(), widgets.at(to));
+    // A screen reader reads the path and the verdict as they take the focus.
+    if (auto *label = qobject_cast<QLabel *>(widgets.at(to))) {
+        QVERIFY(!label->text().isEmpty());
+        QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name),
+                 label->text());
+    }
+}
+
+void TestCheckWindow::closes_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("from");
+
+    QTest::newRow("Escape in the questions")
+        << int(Qt::Key_Escape) << int(Qt::NoModifier) << u"questions"_s;
+    QTest::newRow("Escape on a button")
+        << int(Qt::Key_Escape) << int(Qt::NoModifier) << u"Check Again"_s;
+    QTest::newRow("Ctrl+W in the problems")
+        << int(Qt::Key_W) << int(Qt::ControlModifier) << u"problems"_s;
+}
+
+void TestCheckWindow::closes()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, from);
+
+    QVERIFY(write_in_place(file(), good_rows(2) + "A\n"));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&*w));
+    QWidget *widget = from == u"questions"_s  ? static_cast<QWidget *>(w->question_view)
+                      : from == u"problems"_s ? static_cast<QWidget *>(w->problem_view)
+                                              : w->btn_again;
+    widget->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(widget, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(!w->isVisible());
+}
+
+void TestCheckWindow::says_it_checked_again()
+{
+    QVERIFY(write_in_place(file(), good_rows(2)));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&*w));
+    QVERIFY(!w->note->isVisible());
+    const QRegularExpression at(u"^Checked again at \\d\\d:\\d\\d:\\d\\d: "_s);
+    QSignalSpy checked(&*w, &CheckWindow::checked);
+
+    QTest::mouseClick(w->btn_again, Qt::LeftButton);
+    QVERIFY(checked.wait(in_time_ms));
+    QVERIFY(w->note->isVisible());
+    QVERIFY2(w->note->text().contains(at), qPrintable(w->note->text()));
+    QVERIFY(w->note->text().endsWith(u": nothing has changed since the last check."_s));
+    QTRY_COMPARE(told(*w), u"2 questions will load. "_s + w->note->text());
+
+    // A change the window has not seen by itself.
+    QObject::disconnect(&w->watch, nullptr, &*w, nullptr);
+    QVERIFY(write_in_place(file(), header + "Q1?\ta\tb\tc\td\t3\nQ2?\ta\tb\tc\td\t2\n"));
+    if (w->announcer.notice)
+        w->announcer.notice->hide();
+    QTest::mouseClick(w->btn_again, Qt::LeftButton);
+    QVERIFY(checked.wait(in_time_ms));
+    QVERIFY(w->note->text().endsWith(u": the file has changed since the last check."_s));
+    QTRY_COMPARE(told(*w), u"2 questions will load. "_s + w->note->text());
 }
 
 QTEST_MAIN(TestCheckWindow)
