@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableView>
@@ -138,7 +139,6 @@ CheckWindow::CheckWindow(const QByteArray &file, const QString &example)
     Q_UNUSED(factory_installed);
     setWindowTitle(u"Check the Question File"_s);
     setAcceptDrops(true);
-    resize(900, 620);
 
     auto *layout = new QVBoxLayout(this);
     file_label = plain_label(this);
@@ -247,6 +247,10 @@ CheckWindow::CheckWindow(const QByteArray &file, const QString &example)
         buttons->addWidget(button);
     buttons->addStretch(1);
     layout->addLayout(buttons);
+    // Within the screen's free area at any scale, with room for the window
+    // manager's frame, so that the buttons are in view.
+    const QSize room = screen()->availableGeometry().size() - QSize(32, 64);
+    resize(QSize(900, 620).boundedTo(room).expandedTo(minimumSizeHint()));
 
     auto *close_window = new QAction(this);
     QList<QKeySequence> closing = QKeySequence::keyBindings(QKeySequence::Close);

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTableView>
@@ -221,6 +222,10 @@ private Q_SLOTS:
     void closes_data();
     void closes();
     void says_it_checked_again();
+
+    // The first size, on any screen at any scale.
+    void fits_its_screen_data();
+    void fits_its_screen();
 
 private:
     QString file() const { return dir->filePath(u"questions.tsv"_s); }
@@ -1342,6 +1347,42 @@ void TestCheckWindow::says_it_checked_again()
     QVERIFY(checked.wait(in_time_ms));
     QVERIFY(w->note->text().endsWith(u": the file has changed since the last check."_s));
     QTRY_COMPARE(told(*w), u"2 questions will load. "_s + w->note->text());
+}
+
+void TestCheckWindow::fits_its_screen_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // null: no file
+
+    QTest::newRow("problems and questions") << good_rows(3) + "A\nB\n";
+    QTest::newRow("no file") << QByteArray();
+}
+
+void TestCheckWindow::fits_its_screen()
+{
+    // Run by itself at QT_SCALE_FACTOR=2 on a screen of 1280 x 800 as well,
+    // where the screen is 640 x 400 of the window's own pixels.
+    QFETCH(QByteArray, bytes);
+
+    if (!bytes.isNull())
+        QVERIFY(write_in_place(file(), bytes));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    QScreen *screen = w->screen();
+    const QRect available = screen->availableGeometry();
+    qInfo("screen %dx%d at %g: window %dx%d, at least %dx%d", available.width(), available.height(),
+          screen->devicePixelRatio(), w->width(), w->height(), w->minimumSizeHint().width(),
+          w->minimumSizeHint().height());
+    QVERIFY2(
+        available.contains(w->frameGeometry()),
+        qPrintable(u"%1x%2"_s.arg(w->frameGeometry().width()).arg(w->frameGeometry().height())));
+    for (QPushButton *button :
+         {w->btn_again, w->btn_open_file, w->btn_open_folder, w->btn_create}) {
+        if (!button->isVisible())
+            continue;
+        const QRect shown(button->mapTo(&*w, QPoint(0, 0)), button->size());
+        QVERIFY2(w->rect().contains(shown), qPrintable(button->text()));
+        QVERIFY(available.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
+    }
 }
 
 QTEST_MAIN(TestCheckWindow)
