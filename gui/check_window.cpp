@@ -247,6 +247,14 @@ CheckWindow::CheckWindow(const QByteArray &file, const QString &example)
         buttons->addWidget(button);
     buttons->addStretch(1);
     layout->addLayout(buttons);
+    reads_at_start = plain_label(this);
+    reads_at_start->setWordWrap(true);
+    reads_at_start->setText(u"Velnor reads the question file only when it starts: after a change, "
+                            "close Velnor and start it again to see the change."_s);
+    reads_at_start->setTextInteractionFlags(Qt::TextSelectableByMouse
+                                            | Qt::TextSelectableByKeyboard);
+    reads_at_start->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(reads_at_start);
     // Within the screen's free area at any scale, with room for the window
     // manager's frame, so that the buttons are in view.
     const QSize room = screen()->availableGeometry().size() - QSize(32, 64);
@@ -432,7 +440,19 @@ void CheckWindow::on_finished(int r)
     const QString summary = verdict_label->text();
     announcer.recap({file_label->text(), summary});
     QStringList told{summary};
-    if (std::exchange(again, false)) {
+    if (btn_create->isVisibleTo(this)) {
+        note->setText(u"To begin, press “Create the File from the Example” (Alt+R): it makes the "
+                      "file with example questions, for you to replace with your own."_s);
+        note->show();
+        told << note->text();
+        again = false;
+    } else if (std::exchange(created, false)) {
+        note->setText(u"The file now holds example questions. Replace them with your own: keep "
+                      "the first line, and one question to a line."_s);
+        note->show();
+        told << note->text();
+        again = false;
+    } else if (std::exchange(again, false)) {
         const QString at = QTime::currentTime().toString(u"HH:mm:ss"_s);
         note->setText(
             result == last_result
@@ -526,6 +546,7 @@ bool CheckWindow::create_from_example()
         ::unlink(path.constData());
         return failed(why);
     }
+    created = true;
     start(true);
     return true;
 }

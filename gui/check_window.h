@@ -78,6 +78,7 @@ public:
     QPushButton *btn_open_file;
     QPushButton *btn_open_folder;
     QPushButton *btn_create;
+    QLabel *reads_at_start;
     ProblemModel problems;
     QuestionModel questions;
     FileWatch watch;
@@ -116,6 +117,8 @@ private:
     bool asked = true;
     // Check Again was pressed: the window then says whether anything changed.
     bool again = false;
+    // The file was just made from the example.
+    bool created = false;
     // What a run showed, the verdict, problems and questions, so that the
     // next can tell whether it shows the same.
     size_t result = 0;

@@ -33,6 +33,7 @@
 
 #include "scratch_home.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
@@ -226,6 +227,9 @@ private Q_SLOTS:
     // The first size, on any screen at any scale.
     void fits_its_screen_data();
     void fits_its_screen();
+
+    // The first run: no file, the file made from the example.
+    void first_run();
 
 private:
     QString file() const { return dir->filePath(u"questions.tsv"_s); }
@@ -1383,6 +1387,47 @@ void TestCheckWindow::fits_its_screen()
         QVERIFY2(w->rect().contains(shown), qPrintable(button->text()));
         QVERIFY(available.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
     }
+}
+
+void TestCheckWindow::first_run()
+{
+    // No file yet: the window points to the button that makes one, then
+    // says what the new file holds; and it says once that Velnor reads the
+    // file as it starts.
+    std::optional<CheckWindow> w;
+    w.emplace(QFile::encodeName(file()), example_path);
+    QSignalSpy checked(&*w, &CheckWindow::checked);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&*w));
+    QTRY_VERIFY_WITH_TIMEOUT(!checked.isEmpty(), in_time_ms);
+    const QString reads = u"Velnor reads the question file only when it starts: after a change, "
+                          "close Velnor and start it again to see the change."_s;
+    QCOMPARE(w->reads_at_start->text(), reads);
+    QVERIFY(w->reads_at_start->isVisible());
+    const QString begin = u"To begin, press “Create the File from the Example” (Alt+R): it makes "
+                          "the file with example questions, for you to replace with your own."_s;
+    QVERIFY(w->note->isVisible());
+    QCOMPARE(w->note->text(), begin);
+    QCOMPARE(w->focusWidget(), w->btn_create);
+    QTRY_COMPARE(told(*w), built_in + u"there is no such file. "_s + begin);
+
+    checked.clear();
+    QTest::keyClick(&*w, Qt::Key_R, Qt::AltModifier);
+    QVERIFY(checked.wait(in_time_ms));
+    QVERIFY(QFile::exists(file()));
+    const QString made = u"The file now holds example questions. Replace them with your own: "
+                         "keep the first line, and one question to a line."_s;
+    QCOMPARE(w->note->text(), made);
+    QVERIFY(w->note->isVisible());
+    QTRY_COMPARE(told(*w), w->verdict_label->text() + u' ' + made);
+    // Once: it is not said again on every check.
+    QVERIFY(!w->note->text().contains(reads));
+    const QList<QLabel *> labels = w->findChildren<QLabel *>();
+    QCOMPARE(std::count_if(
+                 labels.begin(), labels.end(),
+                 [](const QLabel *label) { return label->text().contains(u"when it starts"_s); }),
+             1);
 }
 
 QTEST_MAIN(TestCheckWindow)
