@@ -368,6 +368,7 @@ void CheckWindow::show_run(int r)
         return;
     shown = r;
     result = 0;
+    notes = 0;
     keep_place();
     problems.clear();
     questions.clear();
@@ -396,6 +397,8 @@ void CheckWindow::on_problems(int r, const ProblemModel::Batch &batch)
         return;
     show_run(r);
     result = qHashMulti(result, batch.text);
+    for (const ProblemModel::Batch::Entry &entry : batch.entries)
+        notes += entry.note;
     problems.append(batch);
     // The first problem is the one shown in full until another is picked. It
     // is not made the current one: the view does that as it takes the focus,
@@ -487,7 +490,11 @@ QWidget *CheckWindow::where_to_go_on() const
 
 void CheckWindow::update_counts()
 {
-    problems_label->setText(counted(u"&Problems"_s, problems.rowCount()));
+    // A note is about a row that loads: it is no problem.
+    QString label = counted(u"&Problems"_s, problems.rowCount() - notes);
+    if (notes > 0)
+        label += counted(u", notes"_s, notes);
+    problems_label->setText(label);
     questions_label->setText(counted(u"&Questions that will load"_s, questions.rowCount()));
 }
 

@@ -123,6 +123,8 @@ private:
     // next can tell whether it shows the same.
     size_t result = 0;
     size_t last_result = 0;
+    // How many of the messages shown are notes.
+    qsizetype notes = 0;
     QString announced;
     // Where the teacher was in each view before a check emptied it: the row
     // is current again once the new check has it.

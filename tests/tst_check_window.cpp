@@ -286,15 +286,17 @@ void TestCheckWindow::report_data()
                  "How many sides has a hexagon?\t5\t6\t7\t8\t2.0\n"
                  "Boiling point of water?\t90\t100\t110\t120\t4\n"
         << u"2 of 5 questions will load: 3 lines are skipped."_s
-        << QStringList{u"Line 2: skipped “What is 2 + 2?→3→4→5→6→B”: the answer “B” is a letter: "
+        << QStringList{u"Row 2, column F (the answer): skipped “What is 2 + 2?→3→4→5→6→B”: the "
+                       u"answer “B” is a letter: "
                        u"write "
                        "the number of the right option instead, 2 if “B” means the second option"_s,
-                       u"Line 4: skipped “Largest planet?,Mars,Venus,Jupiter,Mercu…”: it has only "
+                       u"Row 4: skipped “Largest planet?,Mars,Venus,Jupiter,Mercu…”: it has only "
                        u"1 "
                        "column, and a question needs 6: the question, four options and the number "
                        "of "
                        "the right one; the line holds 5 commas, but only a tab separates columns"_s,
-                       u"Line 5: skipped “How many sides has a hexagon?→5→6→7→8→2.…”: the answer "
+                       u"Row 5, column F (the answer): skipped “How many sides has a "
+                       u"hexagon?→5→6→7→8→2.…”: the answer "
                        u"“2.0” "
                        "is not a whole number: write 2 (a spreadsheet writes “2.0” for 2 when its "
                        "cells "
@@ -305,7 +307,8 @@ void TestCheckWindow::report_data()
     QTest::newRow("not UTF-8, with the column")
         << header + "Caf\xE9?\ta\tb\tc\td\t1\n"
         << built_in + "the file is not UTF-8 text (line 2)."
-        << QStringList{u"Line 2, column 4: byte 0xE9 is not valid UTF-8 (in Windows-1252 it is "
+        << QStringList{u"Row 2, column A (the question): byte 0xE9 is not valid UTF-8 (in "
+                       u"Windows-1252 it is "
                        "“é”): this usually means the file was saved in a legacy code page such as "
                        "Windows-1252, and one such byte anywhere makes Velnor use none of the "
                        "file; save it as UTF-8 text"_s}
@@ -313,7 +316,8 @@ void TestCheckWindow::report_data()
     QTest::newRow("a note about the whole file")
         << header + "\"A?\"\ta\tb\tc\td\t1\n\"B?\"\ta\tb\tc\td\t3\n"
         << u"2 questions will load."_s
-        << QStringList{u"Line 2: note: Velnor shows “\"A?\"” as it stands, double quotes "
+        << QStringList{u"Row 2, column A (the question): note: Velnor shows “\"A?\"” as it stands, "
+                       u"double quotes "
                        "included: it does not undo the quoting a spreadsheet adds to CSV fields"_s,
                        u"note: 2 rows that load have fields in double quotes, the first on line "
                        "2"_s}
@@ -321,7 +325,7 @@ void TestCheckWindow::report_data()
     QTest::newRow("a spreadsheet")
         << QByteArray("PK\x03\x04xl/workbook.xml", 20)
         << built_in + "the file is a ZIP archive (such as .xlsx or .ods), not text."
-        << QStringList{u"Line 1: this is a ZIP archive, as .xlsx, .ods and .docx files are, not a "
+        << QStringList{u"Row 1: this is a ZIP archive, as .xlsx, .ods and .docx files are, not a "
                        "text file: open it in its program and save it as text, with tabs between "
                        "the columns and the characters in UTF-8"_s}
         << QStringList() << false;
@@ -347,7 +351,14 @@ void TestCheckWindow::report()
     QCOMPARE(w->verdict_label->text(), verdict);
     QCOMPARE(shown_problems(*w), problems);
     QCOMPARE(shown_questions(*w), questions);
-    QCOMPARE(w->problems_label->text(), u"&Problems (%1)"_s.arg(problems.size()));
+    // Notes are counted apart from problems.
+    const qsizetype notes = std::count_if(problems.begin(), problems.end(), [](const QString &p) {
+        return p.contains(u": note: "_s) || p.startsWith(u"note: "_s);
+    });
+    QString counts = u"&Problems (%1)"_s.arg(problems.size() - notes);
+    if (notes > 0)
+        counts += u", notes (%1)"_s.arg(notes);
+    QCOMPARE(w->problems_label->text(), counts);
     QCOMPARE(w->questions_label->text(), u"&Questions that will load (%1)"_s.arg(questions.size()));
     QVERIFY(!w->progress->isVisible());
     QCOMPARE(w->btn_create->isVisible(), offered);
@@ -1009,7 +1020,7 @@ void TestCheckWindow::long_report()
     for (const int row : {0, 4095, 4096, 4999}) {
         const QString line = QString::number(2 * row + 3);
         QCOMPARE(w->problems.index(row).data(ProblemModel::MessageRole).toString(), messages[row]);
-        QVERIFY2(w->problems.shown(row).startsWith(u"Line "_s + line + u": skipped “R"_s
+        QVERIFY2(w->problems.shown(row).startsWith(u"Row "_s + line + u": skipped “R"_s
                                                    + QString::number(row + 1) + u"”"_s),
                  qPrintable(w->problems.shown(row)));
         QStringList cells;
@@ -1034,10 +1045,10 @@ void TestCheckWindow::beyond_ascii()
     QCOMPARE(w.file_label->text(), u"File: "_s + path);
     const QStringList messages = checker_messages(path);
     QCOMPARE(messages.size(), 2);
-    QCOMPARE(shown_problems(w),
-             (QStringList{u"Line 2: "_s + messages[0].sliced(path.size() + 4),
-                          u"Line 3, column 4: "_s + messages[1].sliced(path.size() + 6)}));
-    QVERIFY2(shown_problems(w)[1].startsWith(u"Line 3, column 4: byte 0xE9 "_s),
+    QCOMPARE(shown_problems(w), (QStringList{u"Row 2: "_s + messages[0].sliced(path.size() + 4),
+                                             u"Row 3, column A (the question): "_s
+                                                 + messages[1].sliced(path.size() + 6)}));
+    QVERIFY2(shown_problems(w)[1].startsWith(u"Row 3, column A (the question): byte 0xE9 "_s),
              qPrintable(shown_problems(w)[1]));
     QCOMPARE(w.problems.index(1).data(ProblemModel::MessageRole).toString(), messages[1]);
 }
