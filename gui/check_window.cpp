@@ -21,6 +21,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
+#include <QListWidget>
 #include <QLocale>
 #include <QMimeData>
 #include <QProcess>
@@ -179,6 +180,20 @@ CheckWindow::CheckWindow(const QByteArray &file, const QString &example)
     problems_layout->setContentsMargins(0, 0, 0, 0);
     problems_label = new QLabel(problems_box);
     problems_layout->addWidget(problems_label);
+    // Each kind once, with its count and its fix; Enter goes to its first
+    // line in the list below.
+    kind_view = new QListWidget(problems_box);
+    kind_view->setAccessibleName(u"Kinds of problem"_s);
+    kind_view->setTabKeyNavigation(false);
+    kind_view->setMaximumHeight(kind_view->fontMetrics().height() * 5);
+    kind_view->setMinimumHeight(kind_view->fontMetrics().height() * 2);
+    problems_layout->addWidget(kind_view);
+    connect(kind_view, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
+        const QModelIndex first = problems.index(item->data(Qt::UserRole).toInt());
+        problem_view->setCurrentIndex(first);
+        problem_view->scrollTo(first);
+        problem_view->setFocus(Qt::OtherFocusReason);
+    });
     problem_view = new QListView(problems_box);
     problem_view->setModel(&problems);
     // Every row one line high: the view then never measures a row it does
@@ -369,6 +384,8 @@ void CheckWindow::show_run(int r)
     shown = r;
     result = 0;
     notes = 0;
+    kinds.clear();
+    kind_view->clear();
     keep_place();
     problems.clear();
     questions.clear();
@@ -397,9 +414,16 @@ void CheckWindow::on_problems(int r, const ProblemModel::Batch &batch)
         return;
     show_run(r);
     result = qHashMulti(result, batch.text);
-    for (const ProblemModel::Batch::Entry &entry : batch.entries)
+    const int first = problems.rowCount();
+    for (int i = 0; i < batch.entries.size(); ++i) {
+        const ProblemModel::Batch::Entry &entry = batch.entries[i];
         notes += entry.note;
+        auto &[row, lines] = kinds[entry.kind];
+        if (lines++ == 0)
+            row = first + i;
+    }
     problems.append(batch);
+    update_kinds();
     // The first problem is the one shown in full until another is picked. It
     // is not made the current one: the view does that as it takes the focus,
     // and only then tells a screen reader which item has it.
@@ -486,6 +510,30 @@ QWidget *CheckWindow::where_to_go_on() const
     // as it takes the focus, and leave out the description that carries the
     // verdict. The table is Alt+Q away.
     return btn_again;
+}
+
+void CheckWindow::update_kinds()
+{
+    // In the order they first come in the file.
+    QList<std::pair<int, int>> order;
+    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
+        order.append({it->first, it.key()});
+    std::sort(order.begin(), order.end());
+    for (int i = 0; i < order.size(); ++i) {
+        const auto [row, kind] = order[i];
+        QListWidgetItem *item = i < kind_view->count() ? kind_view->item(i) : nullptr;
+        if (!item || item->data(Qt::UserRole + 1).toInt() != kind) {
+            item = new QListWidgetItem;
+            kind_view->insertItem(i, item);
+        }
+        const auto k = MessageKind(kind);
+        item->setText(kind_heading(k, kinds[kind].second));
+        item->setData(Qt::UserRole, row);
+        item->setData(Qt::UserRole + 1, kind);
+        item->setData(Qt::ToolTipRole, kind_fix(k));
+        item->setData(Qt::AccessibleDescriptionRole, kind_fix(k));
+    }
+    kind_view->setVisible(kind_view->count() > 0);
 }
 
 void CheckWindow::update_counts()

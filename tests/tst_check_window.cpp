@@ -16,6 +16,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
+#include <QListWidget>
 #include <QMimeData>
 #include <QProcessEnvironment>
 #include <QProgressBar>
@@ -230,6 +231,9 @@ private Q_SLOTS:
 
     // The first run: no file, the file made from the example.
     void first_run();
+
+    // Problems by kind.
+    void grouped_by_kind();
 
 private:
     QString file() const { return dir->filePath(u"questions.tsv"_s); }
@@ -1265,7 +1269,8 @@ void TestCheckWindow::tab_moves_on_data()
     QTest::newRow("Tab out of the questions") << u"questions"_s << false << u"Check Again"_s;
     QTest::newRow("Shift+Tab out of the questions") << u"questions"_s << true << u"problems"_s;
     QTest::newRow("Tab out of the problems") << u"problems"_s << false << u"questions"_s;
-    QTest::newRow("Shift+Tab out of the problems") << u"problems"_s << true << u"verdict"_s;
+    QTest::newRow("Shift+Tab out of the problems") << u"problems"_s << true << u"kinds"_s;
+    QTest::newRow("Shift+Tab out of the kinds") << u"kinds"_s << true << u"verdict"_s;
     QTest::newRow("Shift+Tab to the path") << u"verdict"_s << true << u"path"_s;
     QTest::newRow("Tab from the path") << u"path"_s << false << u"verdict"_s;
 }
@@ -1284,7 +1289,7 @@ void TestCheckWindow::tab_moves_on()
     const std::map<QString, QWidget *> widgets = {
         {u"questions"_s, w->question_view}, {u"problems"_s, w->problem_view},
         {u"verdict"_s, w->verdict_label},   {u"path"_s, w->file_label},
-        {u"Check Again"_s, w->btn_again},
+        {u"Check Again"_s, w->btn_again},   {u"kinds"_s, w->kind_view},
     };
     // In the middle of a view, where moving to the next item is possible.
     w->question_view->setCurrentIndex(w->questions.index(1, 2));
@@ -1439,6 +1444,36 @@ void TestCheckWindow::first_run()
                  labels.begin(), labels.end(),
                  [](const QLabel *label) { return label->text().contains(u"when it starts"_s); }),
              1);
+}
+
+void TestCheckWindow::grouped_by_kind()
+{
+    // Each kind once with its count, in the order the file first has it,
+    // its fix told with it, its first line one key away.
+    QVERIFY(write_in_place(file(), header + "A?\ta\tb\tc\td\tB\n" + "B?,a,b,c,d,2\n"
+                                       + "C?\ta\tb\tc\td\tC\n" + "\"D?\"\ta\tb\tc\td\t1\n"
+                                       + "E?\ta\tb\tc\td\tD\n"));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    QStringList kinds;
+    for (int i = 0; i < w->kind_view->count(); ++i)
+        kinds << w->kind_view->item(i)->text();
+    QCOMPARE(kinds.size(), 3);
+    QCOMPARE(kinds[0], kind_heading(MessageKind::AnswerLetter, 3));
+    QVERIFY(kinds[0].endsWith(u": 3 lines"_s));
+    QCOMPARE(w->problems_label->text(), u"&Problems (4), notes (1)"_s);
+    QCOMPARE(w->kind_view->item(0)->data(Qt::AccessibleDescriptionRole).toString(),
+             kind_fix(MessageKind::AnswerLetter));
+    QVERIFY(!kind_fix(MessageKind::AnswerLetter).isEmpty());
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&*w));
+    w->kind_view->setFocus(Qt::OtherFocusReason);
+    w->kind_view->setCurrentRow(1);
+    QTest::keyClick(w->kind_view, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w->problem_view);
+    QCOMPARE(w->problem_view->currentIndex().row(), 1);
+    QVERIFY2(w->problem_view->currentIndex().data().toString().startsWith(u"Row 3: skipped"_s),
+             qPrintable(w->problem_view->currentIndex().data().toString()));
 }
 
 QTEST_MAIN(TestCheckWindow)
