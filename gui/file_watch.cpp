@@ -106,11 +106,20 @@ FileWatch::FileWatch(QObject *parent) : QObject(parent)
     notifier = new QSocketNotifier(inotify, QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, [this] {
         // That something happened is all that counts: what it was, stat()
-        // tells afterwards.
+        // tells afterwards. A watch ended, as each new look ends the old
+        // ones, is nothing that happened.
         alignas(inotify_event) char events[4096];
-        while (::read(inotify, events, sizeof events) > 0) {
+        bool happened = false;
+        ssize_t size;
+        while ((size = ::read(inotify, events, sizeof events)) > 0) {
+            for (ssize_t at = 0; at < size;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+                happened = happened || event->mask != IN_IGNORED;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
         }
-        noticed();
+        if (happened)
+            noticed();
     });
 #else
     connect(&watcher, &QFileSystemWatcher::fileChanged, this, &FileWatch::noticed);

@@ -199,6 +199,7 @@ private Q_SLOTS:
     void follows_a_link();
     void keeps_its_place_data();
     void keeps_its_place();
+    void looks_again_at_a_fresh_file();
     void opens_as_the_caller_data();
     void opens_as_the_caller();
     void closes_at_once();
@@ -241,7 +242,7 @@ private:
     bool open(std::optional<CheckWindow> &w);
 
     // A fake xdg-open, first on PATH, that writes what it was handed and
-    // its environment to `opened`, and where it runs from.
+    // its environment to `opened`.
     QByteArray fake_opener(QProcessEnvironment &environment, const QByteArray &opened);
 
     std::optional<QTemporaryDir> dir;
@@ -763,6 +764,7 @@ void TestCheckWindow::keeps_the_bytes_of_a_name()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QByteArray opened = root + "/opened";
     const auto path_back = restore_environment_variable("PATH");
+    const auto opened_back = restore_environment_variable("VELNOR_OPENED");
     fake_opener(environment, opened);
     w->caller_environment = environment;
     const QByteArray url = "file://" + root.toPercentEncoding("/") + "/caf%E9/new";
@@ -911,6 +913,26 @@ void TestCheckWindow::keeps_its_place()
     QCOMPARE(w->question_view->currentIndex().row(), 0);
 }
 
+void TestCheckWindow::looks_again_at_a_fresh_file()
+{
+    // A file changed within the last tick of the file system's clock could
+    // change again within it and show the same times: then anything that
+    // happens beside it checks it again. Its time here is later than the
+    // clock, as on a share whose clock is ahead, so that it stays so.
+    QVERIFY(write_in_place(file(), good_rows(1)));
+    const timespec ahead[2] = {{::time(nullptr) + 60, 0}, {::time(nullptr) + 60, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(file()).constData(), ahead, 0), 0);
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    QSignalSpy checked(&*w, &CheckWindow::checked);
+    QVERIFY(!checked.wait(FileWatch::settle_ms * 4));
+    QVERIFY(write_in_place(dir->filePath(u".~lock.questions.tsv#"_s), "x\n"));
+    QVERIFY(checked.wait(in_time_ms));
+    QCOMPARE(checked.size(), 1);
+    // Once, and then nothing is looked at again until something happens.
+    QVERIFY(!checked.wait(FileWatch::settle_ms * 4));
+}
+
 QByteArray TestCheckWindow::fake_opener(QProcessEnvironment &environment, const QByteArray &opened)
 {
     const QString bin = dir->filePath(u"bin"_s);
@@ -922,6 +944,7 @@ QByteArray TestCheckWindow::fake_opener(QProcessEnvironment &environment, const 
     QFile::setPermissions(opener, QFile::ReadOwner | QFile::ExeOwner);
     const QByteArray path = QFile::encodeName(bin) + ':' + qgetenv("PATH");
     qputenv("PATH", path);
+    qputenv("VELNOR_OPENED", opened);
     environment.insert(u"PATH"_s, QString::fromLocal8Bit(path));
     environment.insert(u"VELNOR_OPENED"_s, QFile::decodeName(opened));
     return path;
@@ -954,6 +977,7 @@ void TestCheckWindow::opens_as_the_caller()
     const auto runtime_back = restore_environment_variable("XDG_RUNTIME_DIR");
     const auto tmpdir_back = restore_environment_variable("TMPDIR");
     const auto path_back = restore_environment_variable("PATH");
+    const auto opened_back = restore_environment_variable("VELNOR_OPENED");
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QByteArray opened = root + "/opened";

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -116,6 +117,8 @@ private Q_SLOTS:
     void start_environment();
     void x_server_listens_data();
     void x_server_listens();
+    void caller_environment_data();
+    void caller_environment();
 
 private:
     std::optional<QTemporaryDir> dir;
@@ -382,6 +385,51 @@ void TestQuietStart::x_server_listens()
 
     display.replace('N', QByteArray::number(listening)).replace('M', QByteArray::number(unused));
     QCOMPARE(::x_server_listens(display.isNull() ? nullptr : display.constData()), expected);
+}
+
+void TestQuietStart::caller_environment_data()
+{
+    QTest::addColumn<QByteArray>("address"); // null: unset
+    QTest::addColumn<QByteArray>("settled"); // what the program itself uses
+
+    QTest::newRow("none") << QByteArray() << QByteArray("disabled:");
+    QTest::newRow("empty") << QByteArray("") << QByteArray("disabled:");
+    QTest::newRow("given") << QByteArray("unix:path=/run/elsewhere")
+                           << QByteArray("unix:path=/run/elsewhere");
+}
+
+// The session bus settled for the program stays for its whole life; the
+// programs it starts get the caller's.
+void TestQuietStart::caller_environment()
+{
+    QFETCH(QByteArray, address);
+    QFETCH(QByteArray, settled);
+
+    const QByteArray address_before = environment_variable("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray runtime_before = environment_variable("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] {
+        set_environment_variable("DBUS_SESSION_BUS_ADDRESS", address_before);
+        set_environment_variable("XDG_RUNTIME_DIR", runtime_before);
+    });
+    set_environment_variable("DBUS_SESSION_BUS_ADDRESS", address.isNull() ? "(unset)" : address);
+    // A runtime folder without a bus in it.
+    qputenv("XDG_RUNTIME_DIR", root);
+    QByteArray during;
+    QProcessEnvironment caller;
+    const QtMessageHandler test_handler = qInstallMessageHandler(nullptr);
+    {
+        QuietStart quiet_start("tst_quiet_start");
+        quiet_start.qt_started();
+        quiet_start.window_shown();
+        during = environment_variable("DBUS_SESSION_BUS_ADDRESS");
+        caller = quiet_start.caller_environment();
+    }
+    qInstallMessageHandler(test_handler);
+    QCOMPARE(during, settled);
+    const QString name = QStringLiteral("DBUS_SESSION_BUS_ADDRESS");
+    QCOMPARE(caller.contains(name), !address.isNull());
+    QCOMPARE(caller.value(name).toLocal8Bit(), address.isNull() ? QByteArray() : address);
+    QCOMPARE(caller.value(QStringLiteral("XDG_RUNTIME_DIR")), QFile::decodeName(root));
 }
 
 QTEST_GUILESS_MAIN(TestQuietStart)

@@ -16,7 +16,7 @@ velnor_test_packages=(
     clang-format-14? xvfb xauth openbox wmctrl x11-utils valgrind
     desktop-file-utils appstream dpkg-dev file imagemagick util-linux
     lintian reuse git man-db weston qt6-wayland
-    dbus dbus-x11 procps libglib2.0-bin at-spi2-core orca xdotool
+    dbus dbus-x11 procps libglib2.0-bin at-spi2-core orca xdotool python3-gi gir1.2-atspi-2.0
 )
 
 # GNOME's and KDE's Wayland sessions, where the screen-reader test plays the

@@ -5,7 +5,10 @@
 # $work, $pids, wait_for and fail): weston's headless compositor on a plain
 # black desktop without a panel, so that nothing but the window can hold its
 # colours, and shots of a window's content.
-#   start_weston SOCKET WIDTH HEIGHT   starts it and exports WAYLAND_DISPLAY
+#   start_weston SOCKET WIDTH HEIGHT [SCOPES]
+#                                      starts it and exports WAYLAND_DISPLAY;
+#                                      SCOPES are weston's log scopes, such as
+#                                      log,proto for what clients ask of it
 #   window_shot WIDTH HEIGHT FILE      the content of the window, WIDTH x
 #                                      HEIGHT, into FILE; sets $shot (the whole
 #                                      screen) and $content_geometry
@@ -14,7 +17,7 @@ start_weston() {
     printf '[shell]\nbackground-color=0xff000000\npanel-position=none\n' >"$work/weston.ini"
     # --debug lets weston-screenshooter in.
     weston --config="$work/weston.ini" --backend=headless-backend.so --use-pixman \
-        --width="$2" --height="$3" --idle-time=0 --socket="$1" --debug >"$work/weston.log" 2>&1 &
+        --width="$2" --height="$3" --idle-time=0 --socket="$1" --debug ${4:+--logger-scopes="$4"} >"$work/weston.log" 2>&1 &
     pids+=($!)
     wait_for 20 test -S "$XDG_RUNTIME_DIR/$1" || fail "weston did not start: $(tail -5 "$work/weston.log")"
     export WAYLAND_DISPLAY=$1
