@@ -77,10 +77,9 @@ void CheckRun::check(int run, const QByteArray &path, bool velnor_file)
         auto problem_batcher = make_batcher<ProblemModel::Batch>(
             [&](const ProblemModel::Batch &batch) { Q_EMIT problems(run, batch); });
         const QString name = display_path(path);
-        const MessageSink sink = [&](const QString &message) {
+        const CheckSink sink = [&](const CheckMessage &message) {
             still_wanted();
-            const MessagePlace place = message_place(name, message);
-            problem_batcher.batch.add(message, place.line, place.column, place.text);
+            problem_batcher.batch.add(message, name);
             problem_batcher.maybe_send();
         };
         const CheckReport report =

@@ -22,14 +22,17 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
+#include <QListWidget>
 #include <QLocale>
 #include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableView>
+#include <QTime>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -37,6 +40,7 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -118,11 +122,13 @@ CheckWindow::CheckWindow(const QByteArray &file, const QString &example)
     Q_UNUSED(factory_installed);
     setWindowTitle(u"Check the Question File"_s);
     setAcceptDrops(true);
-    resize(900, 620);
 
     auto *layout = new QVBoxLayout(this);
     file_label = plain_label(this);
     file_label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Tab reaches the path and the verdict, so that they can be read and
+    // copied from the keyboard.
+    file_label->setFocusPolicy(Qt::StrongFocus);
     file_label->setWordWrap(true);
     layout->addWidget(file_label);
 
@@ -130,6 +136,7 @@ CheckWindow::CheckWindow(const QByteArray &file, const QString &example)
     verdict_label->setWordWrap(true);
     verdict_label->setTextInteractionFlags(Qt::TextSelectableByMouse
                                            | Qt::TextSelectableByKeyboard);
+    verdict_label->setFocusPolicy(Qt::StrongFocus);
     QFont bold = verdict_label->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
@@ -155,6 +162,20 @@ CheckWindow::CheckWindow(const QByteArray &file, const QString &example)
     problems_layout->setContentsMargins(0, 0, 0, 0);
     problems_label = new QLabel(problems_box);
     problems_layout->addWidget(problems_label);
+    // Each kind once, with its count and its fix; Enter goes to its first
+    // line in the list below.
+    kind_view = new QListWidget(problems_box);
+    kind_view->setAccessibleName(u"Kinds of problem"_s);
+    kind_view->setTabKeyNavigation(false);
+    kind_view->setMaximumHeight(kind_view->fontMetrics().height() * 5);
+    kind_view->setMinimumHeight(kind_view->fontMetrics().height() * 2);
+    problems_layout->addWidget(kind_view);
+    connect(kind_view, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
+        const QModelIndex first = problems.index(item->data(Qt::UserRole).toInt());
+        problem_view->setCurrentIndex(first);
+        problem_view->scrollTo(first);
+        problem_view->setFocus(Qt::OtherFocusReason);
+    });
     problem_view = new QListView(problems_box);
     problem_view->setModel(&problems);
     // Every row one line high: the view then never measures a row it does
@@ -163,6 +184,8 @@ CheckWindow::CheckWindow(const QByteArray &file, const QString &example)
     problem_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     problem_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     problem_view->setAccessibleName(u"Problems"_s);
+    // Tab moves on to the next control, not to the next item.
+    problem_view->setTabKeyNavigation(false);
     problems_label->setBuddy(problem_view);
     problems_layout->addWidget(problem_view);
     auto *copy = new QAction(u"&Copy"_s, problem_view);
@@ -203,6 +226,8 @@ CheckWindow::CheckWindow(const QByteArray &file, const QString &example)
          ++column)
         question_view->setColumnWidth(column, 120);
     question_view->setAccessibleName(u"Questions that will load"_s);
+    // Tab leaves the table instead of going round its cells for ever.
+    question_view->setTabKeyNavigation(false);
     questions_label->setBuddy(question_view);
     questions_layout->addWidget(question_view);
     splitter->addWidget(problems_box);
@@ -219,6 +244,29 @@ CheckWindow::CheckWindow(const QByteArray &file, const QString &example)
         buttons->addWidget(button);
     buttons->addStretch(1);
     layout->addLayout(buttons);
+    reads_at_start = plain_label(this);
+    reads_at_start->setWordWrap(true);
+    reads_at_start->setText(u"Velnor reads the question file only when it starts: after a change, "
+                            "close Velnor and start it again to see the change."_s);
+    reads_at_start->setTextInteractionFlags(Qt::TextSelectableByMouse
+                                            | Qt::TextSelectableByKeyboard);
+    reads_at_start->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(reads_at_start);
+    // Within the screen's free area at any scale, with room for the window
+    // manager's frame, so that the buttons are in view.
+    const QSize room = screen()->availableGeometry().size() - QSize(32, 64);
+    resize(QSize(900, 620).boundedTo(room).expandedTo(minimumSizeHint()));
+
+    auto *close_window = new QAction(this);
+    QList<QKeySequence> closing = QKeySequence::keyBindings(QKeySequence::Close);
+    for (const QKeySequence &key :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+        if (!closing.contains(key))
+            closing.prepend(key);
+    close_window->setShortcuts(closing);
+    close_window->setShortcutContext(Qt::WindowShortcut);
+    connect(close_window, &QAction::triggered, this, &QWidget::close);
+    addAction(close_window);
 
     connect(btn_again, &QPushButton::clicked, this, &CheckWindow::check_again);
     connect(btn_open_file, &QPushButton::clicked, this, &CheckWindow::open_file);
@@ -284,6 +332,7 @@ CheckWindow::~CheckWindow()
 
 void CheckWindow::check_again()
 {
+    again = true;
     start(true);
 }
 
@@ -315,11 +364,14 @@ void CheckWindow::show_run(int r)
     if (shown == r)
         return;
     shown = r;
+    result = 0;
+    notes = 0;
+    kinds.clear();
+    kind_view->clear();
     keep_place();
     problems.clear();
     questions.clear();
     detail->clear();
-    note->hide();
     if (velnor_file && !path.isEmpty())
         file_label->setText(u"File: "_s + display_path(path));
     else if (path.isEmpty())
@@ -343,7 +395,17 @@ void CheckWindow::on_problems(int r, const ProblemModel::Batch &batch)
     if (r != run)
         return;
     show_run(r);
+    result = qHashMulti(result, batch.text);
+    const int first = problems.rowCount();
+    for (int i = 0; i < batch.entries.size(); ++i) {
+        const ProblemModel::Batch::Entry &entry = batch.entries[i];
+        notes += entry.note;
+        auto &[row, lines] = kinds[entry.kind];
+        if (lines++ == 0)
+            row = first + i;
+    }
     problems.append(batch);
+    update_kinds();
     // The first problem is the one shown in full until another is picked. It
     // is not made the current one: the view does that as it takes the focus,
     // and only then tells a screen reader which item has it.
@@ -359,6 +421,7 @@ void CheckWindow::on_verdict(int r, const QString &summary, qsizetype)
         return;
     show_run(r);
     verdict_in = true;
+    result = qHashMulti(result, summary);
     verdict_label->setText(summary);
     update_actions();
 }
@@ -367,6 +430,9 @@ void CheckWindow::on_questions(int r, const QuestionModel::Batch &batch)
 {
     if (r != run)
         return;
+    result = qHashMulti(result, batch.text);
+    for (const QuestionModel::Batch::Entry &entry : batch.entries)
+        result = qHashMulti(result, entry.line, entry.answer);
     questions.append(batch);
     return_to_place(false);
     update_counts();
@@ -382,8 +448,34 @@ void CheckWindow::on_finished(int r)
     update_counts();
     const QString summary = verdict_label->text();
     announcer.recap({file_label->text(), summary});
+    QStringList told{summary};
+    if (btn_create->isVisibleTo(this)) {
+        note->setText(u"To begin, press “Create the File from the Example” (Alt+R): it makes the "
+                      "file with example questions, for you to replace with your own."_s);
+        note->show();
+        told << note->text();
+        again = false;
+    } else if (std::exchange(created, false)) {
+        note->setText(u"The file now holds example questions. Replace them with your own: keep "
+                      "the first line, and one question to a line."_s);
+        note->show();
+        told << note->text();
+        again = false;
+    } else if (std::exchange(again, false)) {
+        const QString at = QTime::currentTime().toString(u"HH:mm:ss"_s);
+        note->setText(
+            result == last_result
+                ? u"Checked again at %1: nothing has changed since the last check."_s.arg(at)
+                : u"Checked again at %1: the file has changed since the last check."_s.arg(at));
+        note->show();
+        told << note->text();
+    } else if (result != last_result) {
+        // What the note was about is over once the file shows otherwise.
+        note->hide();
+    }
+    last_result = result;
     if (asked || summary != announced) {
-        announcer.say(where_to_go_on(), {summary});
+        announcer.say(where_to_go_on(), told);
         announced = summary;
     }
     asked = false;
@@ -402,9 +494,37 @@ QWidget *CheckWindow::where_to_go_on() const
     return btn_again;
 }
 
+void CheckWindow::update_kinds()
+{
+    // In the order they first come in the file.
+    QList<std::pair<int, int>> order;
+    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
+        order.append({it->first, it.key()});
+    std::sort(order.begin(), order.end());
+    for (int i = 0; i < order.size(); ++i) {
+        const auto [row, kind] = order[i];
+        QListWidgetItem *item = i < kind_view->count() ? kind_view->item(i) : nullptr;
+        if (!item || item->data(Qt::UserRole + 1).toInt() != kind) {
+            item = new QListWidgetItem;
+            kind_view->insertItem(i, item);
+        }
+        const auto k = MessageKind(kind);
+        item->setText(kind_heading(k, kinds[kind].second));
+        item->setData(Qt::UserRole, row);
+        item->setData(Qt::UserRole + 1, kind);
+        item->setData(Qt::ToolTipRole, kind_fix(k));
+        item->setData(Qt::AccessibleDescriptionRole, kind_fix(k));
+    }
+    kind_view->setVisible(kind_view->count() > 0);
+}
+
 void CheckWindow::update_counts()
 {
-    problems_label->setText(counted(u"&Problems"_s, problems.rowCount()));
+    // A note is about a row that loads: it is no problem.
+    QString label = counted(u"&Problems"_s, problems.rowCount() - notes);
+    if (notes > 0)
+        label += counted(u", notes"_s, notes);
+    problems_label->setText(label);
     questions_label->setText(counted(u"&Questions that will load"_s, questions.rowCount()));
 }
 
@@ -439,6 +559,7 @@ bool CheckWindow::create_from_example()
     if (const int why = platform::create_new_file(path, bytes); why != 0)
         return failed(why == EEXIST ? u"there is a file there already."_s
                                     : QString::fromLocal8Bit(std::strerror(why)));
+    created = true;
     start(true);
     return true;
 }

@@ -9,6 +9,7 @@
 #include "gui/question_model.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QProcessEnvironment>
 #include <QThread>
 #include <QTimer>
@@ -19,6 +20,7 @@
 class CheckRun;
 class QLabel;
 class QListView;
+class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QTableView;
@@ -70,6 +72,7 @@ public:
     QProgressBar *progress;
     QLabel *note;
     QLabel *problems_label;
+    QListWidget *kind_view;
     QListView *problem_view;
     QLabel *detail;
     QLabel *questions_label;
@@ -78,6 +81,7 @@ public:
     QPushButton *btn_open_file;
     QPushButton *btn_open_folder;
     QPushButton *btn_create;
+    QLabel *reads_at_start;
     ProblemModel problems;
     QuestionModel questions;
     FileWatch watch;
@@ -101,6 +105,7 @@ private:
     void on_finished(int run);
     void on_busy();
     void update_counts();
+    void update_kinds();
     void update_actions();
     void copy_problems();
     void keep_place();
@@ -114,6 +119,18 @@ private:
     int shown = 0;
     bool verdict_in = false;
     bool asked = true;
+    // Check Again was pressed: the window then says whether anything changed.
+    bool again = false;
+    // The file was just made from the example.
+    bool created = false;
+    // What a run showed, the verdict, problems and questions, so that the
+    // next can tell whether it shows the same.
+    size_t result = 0;
+    size_t last_result = 0;
+    // How many of the messages shown are notes.
+    qsizetype notes = 0;
+    // Each kind of message shown: its first row and how many rows it has.
+    QMap<int, std::pair<int, qsizetype>> kinds;
     QString announced;
     // Where the teacher was in each view before a check emptied it: the row
     // is current again once the new check has it.

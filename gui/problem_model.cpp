@@ -3,16 +3,28 @@
 
 #include "gui/problem_model.h"
 
+#include "core/question_check.h"
+
 using namespace Qt::StringLiterals;
 
-void ProblemModel::Batch::add(const QString &message, qsizetype line, qsizetype column,
-                              qsizetype words)
+void ProblemModel::Batch::add(const CheckMessage &m, const QString &file)
 {
+    const QString message = m.text();
     const qsizetype start = text.size();
-    text += message.first(words).toUtf8();
+    // A message about another file or folder than the one checked keeps its
+    // name.
+    const qsizetype words = m.line == 0 && m.name != file ? message.size() : m.words.size();
+    text += QStringView(message).first(message.size() - words).toUtf8();
     const qsizetype words_at = text.size() - start;
-    text += QStringView(message).sliced(words).toUtf8();
-    entries.append({line, column, start, int(text.size() - start), int(words_at)});
+    text += QStringView(message).last(words).toUtf8();
+    const qsizetype length = text.size() - start;
+    QString place = sheet_place(m);
+    if (!place.isEmpty())
+        place[0] = place[0].toUpper();
+    text += place.toUtf8();
+    entries.append({m.line, m.kind == MessageKind::NotUtf8 ? m.character : 0, start, int(length),
+                    int(words_at), int(text.size() - start - length), int(m.kind),
+                    m.severity == CheckMessage::Severity::Note});
 }
 
 void ProblemModel::append(const Batch &batch)
@@ -54,12 +66,10 @@ QString ProblemModel::shown(int row) const
     const Batch::Entry &e = *entry;
     const QString words =
         QString::fromUtf8(block.text.constData() + e.start + e.words, e.length - e.words);
-    if (e.line == 0)
+    if (e.place == 0)
         return words;
-    QString place = u"Line "_s + QString::number(e.line);
-    if (e.column > 0)
-        place += u", column "_s + QString::number(e.column);
-    return place + u": "_s + words;
+    return QString::fromUtf8(block.text.constData() + e.start + e.length, e.place) + u": "_s
+           + words;
 }
 
 QVariant ProblemModel::data(const QModelIndex &index, int role) const
@@ -73,9 +83,20 @@ QVariant ProblemModel::data(const QModelIndex &index, int role) const
     case MessageRole:
         return message(index.row());
     case LineRole:
-    case ColumnRole: {
+    case ColumnRole:
+    case KindRole:
+    case NoteRole: {
         const Batch::Entry &e = *rows.find(index.row()).second;
-        return role == LineRole ? e.line : e.column;
+        switch (role) {
+        case LineRole:
+            return e.line;
+        case ColumnRole:
+            return e.column;
+        case KindRole:
+            return e.kind;
+        default:
+            return e.note;
+        }
     }
     default:
         return {};

@@ -9,26 +9,32 @@
 #include <QByteArray>
 #include <QList>
 
+class CheckMessage;
+
 // velnor-check's messages about one file, in the order it made them, each
-// with the line and column it names. A file of a million rows can have
-// hundreds of thousands of them, so they are kept as UTF-8, many to a block,
-// and made into strings only for the rows a view asks for.
+// with the line and column it names, and its place as the sheet shows it. A file of a million rows
+// can have hundreds of thousands of them, so they are kept as UTF-8, many to a block, and made into
+// strings only for the rows a view asks for.
 class ProblemModel : public QAbstractListModel {
 public:
-    enum Role { MessageRole = Qt::UserRole, LineRole, ColumnRole };
+    enum Role { MessageRole = Qt::UserRole, LineRole, ColumnRole, KindRole, NoteRole };
 
     // Messages as the checking thread hands them over.
     class Batch {
     public:
-        void add(const QString &message, qsizetype line, qsizetype column, qsizetype words);
+        // `file` is the name of the file checked.
+        void add(const CheckMessage &message, const QString &file);
         qsizetype size() const { return entries.size(); }
 
         struct Entry {
             qsizetype line;
             qsizetype column;
             qsizetype start; // in text
-            int length;
-            int words; // where the words after "NAME:LINE: " start, in UTF-8
+            int length;      // of the message as velnor-check prints it
+            int words;       // where the words after "NAME:LINE: " start, in UTF-8
+            int place;       // the length of the sheet's place, after the message
+            int kind;        // a MessageKind
+            bool note;
         };
         QByteArray text;
         QList<Entry> entries;
@@ -44,7 +50,7 @@ public:
 
     // The message as velnor-check prints it.
     QString message(int row) const;
-    // "Line 4: skipped …", "Line 1, column 7: byte 0xE9 …", or the words alone.
+    // "Row 4: skipped …", "Row 7, column C (option 2): …", or the words alone.
     QString shown(int row) const;
 
 private:

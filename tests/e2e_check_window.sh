@@ -76,7 +76,7 @@ shows_within() {
     wait_for "$seconds" shows "$@" || fail "$when the window does not show: $*; it shows: $(cat "$work/texts")"
 }
 faulty_verdict='1 of 4 questions will load: 3 lines are skipped.'
-first_problem='Line 2: skipped “What is 2 + 2?→3→4→5→6→B”: the answer “B” is a letter: write the number of the right option instead, 2 if “B” means the second option'
+first_problem='Row 2, column F (the answer): skipped “What is 2 + 2?→3→4→5→6→B”: the answer “B” is a letter: write the number of the right option instead, 2 if “B” means the second option'
 
 export HOME=$work/home
 mkdir "$HOME"

@@ -607,12 +607,12 @@ echo "The check window, velnor-check --window:"
 questions=()
 start_orca
 start_check_window "$quiz"
-hears "opens on a file with three faults" "Line 2: skipped" "is a letter" "1 of 4 questions will load" \
+hears "opens on a file with three faults" "Row 2, column F" "skipped" "is a letter" "1 of 4 questions will load" \
     -- "1 of 4 questions will load: 3 lines are skipped."
 tap Down
-hears "Down: the next problem" "Line 4: skipped" "only a tab separates columns" -- "Line 4: skipped"
+hears "Down: the next problem" "Row 4: skipped" "only a tab separates columns" -- "Row 4: skipped"
 tap Down
-hears "Down: the last problem" "Line 5: skipped" "2.0" -- "Line 5: skipped"
+hears "Down: the last problem" "Row 5, column F" "2.0" -- "Row 5, column F"
 # Saved fixed, as a spreadsheet saves: a new file renamed over the old.
 printf 'question\ta\tb\tc\td\tanswer\nWhat is 2 + 2?\t3\t4\t5\t6\t2\nCapital of France?\tBerlin\tParis\tRome\tMadrid\t2\nLargest planet?\tMars\tVenus\tJupiter\tMercury\t3\nHow many sides has a hexagon?\t5\t6\t7\t8\t2\n' \
     >"$quiz.new"

@@ -16,11 +16,14 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
+#include <QListWidget>
 #include <QMimeData>
 #include <QProcessEnvironment>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTableView>
@@ -31,10 +34,12 @@
 
 #include "scratch_home.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include <fcntl.h>
@@ -201,19 +206,6 @@ private Q_SLOTS:
     void copy();
     void spoken();
 
-    void long_report();
-    void beyond_ascii();
-    void question_headers();
-    void written_without_a_pause();
-    void folder_made_later();
-    void fixed_file_clears_detail();
-    void copy_picked_data();
-    void copy_picked();
-    void offer_data();
-    void offer();
-    void drop_on_velnor_file();
-    void item_read_on_focus_data();
-    void item_read_on_focus();
     // Names that are not UTF-8, links, the file's neighbours, what the window
     // opens, and closing it mid-check.
     void follows_a_name_not_utf8_data();
@@ -227,6 +219,38 @@ private Q_SLOTS:
     void opens_as_the_caller_data();
     void opens_as_the_caller();
     void closes_at_once();
+
+    void long_report();
+    void beyond_ascii();
+    void question_headers();
+    void written_without_a_pause();
+    void folder_made_later();
+    void fixed_file_clears_detail();
+    void copy_picked_data();
+    void copy_picked();
+    void offer_data();
+    void offer();
+    void drop_on_velnor_file();
+    void item_read_on_focus_data();
+    void item_read_on_focus();
+
+    // The keyboard: Tab out of the views and onto the path and the verdict,
+    // Escape and Ctrl+W, and what Check Again says.
+    void tab_moves_on_data();
+    void tab_moves_on();
+    void closes_data();
+    void closes();
+    void says_it_checked_again();
+
+    // The first size, on any screen at any scale.
+    void fits_its_screen_data();
+    void fits_its_screen();
+
+    // The first run: no file, the file made from the example.
+    void first_run();
+
+    // Problems by kind.
+    void grouped_by_kind();
 
 private:
     QString file() const { return dir->filePath(u"questions.tsv"_s); }
@@ -283,15 +307,17 @@ void TestCheckWindow::report_data()
                  "How many sides has a hexagon?\t5\t6\t7\t8\t2.0\n"
                  "Boiling point of water?\t90\t100\t110\t120\t4\n"
         << u"2 of 5 questions will load: 3 lines are skipped."_s
-        << QStringList{u"Line 2: skipped “What is 2 + 2?→3→4→5→6→B”: the answer “B” is a letter: "
+        << QStringList{u"Row 2, column F (the answer): skipped “What is 2 + 2?→3→4→5→6→B”: the "
+                       u"answer “B” is a letter: "
                        u"write "
                        "the number of the right option instead, 2 if “B” means the second option"_s,
-                       u"Line 4: skipped “Largest planet?,Mars,Venus,Jupiter,Mercu…”: it has only "
+                       u"Row 4: skipped “Largest planet?,Mars,Venus,Jupiter,Mercu…”: it has only "
                        u"1 "
                        "column, and a question needs 6: the question, four options and the number "
                        "of "
                        "the right one; the line holds 5 commas, but only a tab separates columns"_s,
-                       u"Line 5: skipped “How many sides has a hexagon?→5→6→7→8→2.…”: the answer "
+                       u"Row 5, column F (the answer): skipped “How many sides has a "
+                       u"hexagon?→5→6→7→8→2.…”: the answer "
                        u"“2.0” "
                        "is not a whole number: write 2 (a spreadsheet writes “2.0” for 2 when its "
                        "cells "
@@ -306,7 +332,8 @@ void TestCheckWindow::report_data()
     QTest::newRow("not UTF-8, with the column")
         << header + "Caf\xE9?\ta\tb\tc\td\t1\n"
         << built_in + "the file is not UTF-8 text (line 2)."
-        << QStringList{u"Line 2, column 4: byte 0xE9 is not valid UTF-8 (in Windows-1252 it is "
+        << QStringList{u"Row 2, column A (the question): byte 0xE9 is not valid UTF-8 (in "
+                       u"Windows-1252 it is "
                        "“é”): this usually means the file was saved in a legacy code page such as "
                        "Windows-1252, and one such byte anywhere makes Velnor use none of the "
                        "file; save it as UTF-8 text"_s}
@@ -314,7 +341,8 @@ void TestCheckWindow::report_data()
     QTest::newRow("a note about the whole file")
         << header + "\"A?\"\ta\tb\tc\td\t1\n\"B?\"\ta\tb\tc\td\t3\n"
         << u"2 questions will load."_s
-        << QStringList{u"Line 2: note: Velnor shows “\"A?\"” as it stands, double quotes "
+        << QStringList{u"Row 2, column A (the question): note: Velnor shows “\"A?\"” as it stands, "
+                       u"double quotes "
                        "included: it does not undo the quoting a spreadsheet adds to CSV fields"_s,
                        u"note: 2 rows that load have fields in double quotes, the first on line "
                        "2"_s}
@@ -322,7 +350,7 @@ void TestCheckWindow::report_data()
     QTest::newRow("a spreadsheet")
         << QByteArray("PK\x03\x04xl/workbook.xml", 20)
         << built_in + "the file is a ZIP archive (such as .xlsx or .ods), not text."
-        << QStringList{u"Line 1: this is a ZIP archive, as .xlsx, .ods and .docx files are, not a "
+        << QStringList{u"Row 1: this is a ZIP archive, as .xlsx, .ods and .docx files are, not a "
                        "text file: open it in its program and save it as text, with tabs between "
                        "the columns and the characters in UTF-8"_s}
         << QStringList() << false;
@@ -348,7 +376,14 @@ void TestCheckWindow::report()
     QCOMPARE(w->verdict_label->text(), verdict);
     QCOMPARE(shown_problems(*w), problems);
     QCOMPARE(shown_questions(*w), questions);
-    QCOMPARE(w->problems_label->text(), u"&Problems (%1)"_s.arg(problems.size()));
+    // Notes are counted apart from problems.
+    const qsizetype notes = std::count_if(problems.begin(), problems.end(), [](const QString &p) {
+        return p.contains(u": note: "_s) || p.startsWith(u"note: "_s);
+    });
+    QString counts = u"&Problems (%1)"_s.arg(problems.size() - notes);
+    if (notes > 0)
+        counts += u", notes (%1)"_s.arg(notes);
+    QCOMPARE(w->problems_label->text(), counts);
     QCOMPARE(w->questions_label->text(), u"&Questions that will load (%1)"_s.arg(questions.size()));
     QVERIFY(!w->progress->isVisible());
     QCOMPARE(w->btn_create->isVisible(), offered);
@@ -658,8 +693,9 @@ void TestCheckWindow::spoken()
     if (w->announcer.notice)
         w->announcer.notice->hide();
     QTest::keyClick(&*w, Qt::Key_A, Qt::AltModifier);
-    QVERIFY(checked.wait(in_time_ms));
-    QTRY_COMPARE(told(*w), built_in + "its only row cannot be used.");
+    QTRY_VERIFY_WITH_TIMEOUT(w->note->isVisible(), in_time_ms);
+    QCOMPARE(w->note->text().section(u':', 3), u" nothing has changed since the last check."_s);
+    QTRY_COMPARE(told(*w), built_in + "its only row cannot be used. " + w->note->text());
     // Nothing said earlier stays to be read again later.
     if (!w->announcer.notice) {
         for (QWidget *widget : w->findChildren<QWidget *>())
@@ -667,260 +703,6 @@ void TestCheckWindow::spoken()
                 QVERIFY2(widget->accessibleDescription().isEmpty(),
                          qPrintable(widget->objectName()));
     }
-}
-
-void TestCheckWindow::long_report()
-{
-    // More rows than one batch holds, of both kinds, interleaved.
-    QByteArray bytes = header;
-    for (int i = 1; i <= 5000; ++i)
-        bytes += "Q" + QByteArray::number(i) + "?\ta\tb\tc\td\t2\nR" + QByteArray::number(i) + "\n";
-    QVERIFY(write_in_place(file(), bytes));
-    std::optional<CheckWindow> w;
-    QVERIFY(open(w));
-    QCOMPARE(w->verdict_label->text(),
-             u"5000 of 10000 questions will load: 5000 lines are skipped."_s);
-    QCOMPARE(w->problems_label->text(), u"&Problems (5000)"_s);
-    QCOMPARE(w->questions_label->text(), u"&Questions that will load (5000)"_s);
-    const QStringList messages = checker_messages(file());
-    QCOMPARE(messages.size(), 5000);
-    for (const int row : {0, 4095, 4096, 4999}) {
-        const QString line = QString::number(2 * row + 3);
-        QCOMPARE(w->problems.index(row).data(ProblemModel::MessageRole).toString(), messages[row]);
-        QVERIFY2(w->problems.shown(row).startsWith(u"Line "_s + line + u": skipped “R"_s
-                                                   + QString::number(row + 1) + u"”"_s),
-                 qPrintable(w->problems.shown(row)));
-        QStringList cells;
-        for (int column = 0; column < w->questions.columnCount(); ++column)
-            cells << w->questions.index(row, column).data().toString();
-        QCOMPARE(cells.join(u'|'), QString::number(2 * row + 2) + u"|Q"_s + QString::number(row + 1)
-                                       + u"?|a|✓ b|c|d"_s);
-    }
-}
-
-void TestCheckWindow::beyond_ascii()
-{
-    // A path with letters of two and three bytes: each problem is still shown
-    // from its first word, after "Line N[, column C]: ".
-    const QString folder = dir->filePath(u"Café ✓"_s);
-    QVERIFY(QDir().mkpath(folder));
-    const QString path = folder + u"/questions.tsv"_s;
-    QVERIFY(write_in_place(path, header + "A\n" + "Caf\xE9?\ta\tb\tc\td\t1\n"));
-    CheckWindow w(QFile::encodeName(path), example_path);
-    QSignalSpy checked(&w, &CheckWindow::checked);
-    QVERIFY(checked.wait(in_time_ms));
-    QCOMPARE(w.file_label->text(), u"File: "_s + path);
-    const QStringList messages = checker_messages(path);
-    QCOMPARE(messages.size(), 2);
-    QCOMPARE(shown_problems(w),
-             (QStringList{u"Line 2: "_s + messages[0].sliced(path.size() + 4),
-                          u"Line 3, column 4: "_s + messages[1].sliced(path.size() + 6)}));
-    QVERIFY2(shown_problems(w)[1].startsWith(u"Line 3, column 4: byte 0xE9 "_s),
-             qPrintable(shown_problems(w)[1]));
-    QCOMPARE(w.problems.index(1).data(ProblemModel::MessageRole).toString(), messages[1]);
-}
-
-void TestCheckWindow::question_headers()
-{
-    QVERIFY(write_in_place(file(), good_rows(1)));
-    std::optional<CheckWindow> w;
-    QVERIFY(open(w));
-    QStringList headers;
-    const QAbstractItemModel *model = w->question_view->horizontalHeader()->model();
-    for (int column = 0; column < model->columnCount(); ++column)
-        headers << model->headerData(column, Qt::Horizontal).toString();
-    QCOMPARE(headers, (QStringList{u"Line"_s, u"Question"_s, u"Option 1"_s, u"Option 2"_s,
-                                   u"Option 3"_s, u"Option 4"_s}));
-}
-
-void TestCheckWindow::written_without_a_pause()
-{
-    // A file that grows every moment, as a long save or a download does, is
-    // checked while it grows, not only once it stops.
-    QVERIFY(write_in_place(file(), good_rows(1)));
-    std::optional<CheckWindow> w;
-    QVERIFY(open(w));
-    QFile growing(file());
-    QVERIFY(growing.open(QIODevice::WriteOnly | QIODevice::Append));
-    int rows = 1;
-    QTimer writer;
-    writer.setInterval(FileWatch::settle_ms / 5);
-    connect(&writer, &QTimer::timeout, this, [&] {
-        ++rows;
-        growing.write("Q" + QByteArray::number(rows) + "?\ta\tb\tc\td\t2\n");
-        growing.flush();
-    });
-    writer.start();
-    QTRY_VERIFY_WITH_TIMEOUT(w->questions.rowCount() > 1, in_time_ms);
-    QVERIFY(writer.isActive());
-}
-
-void TestCheckWindow::folder_made_later()
-{
-    // The file's folder, and the one above it, are made after the window
-    // opened.
-    const QString folder = dir->filePath(u"term 1/week 2"_s);
-    const QString path = folder + u"/questions.tsv"_s;
-    CheckWindow w(QFile::encodeName(path), example_path);
-    QSignalSpy checked(&w, &CheckWindow::checked);
-    QVERIFY(checked.wait(in_time_ms));
-    QCOMPARE(w.verdict_label->text(), built_in + "there is no such file.");
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(write_in_place(path, good_rows(2)));
-    QTRY_COMPARE_WITH_TIMEOUT(w.verdict_label->text(), u"2 questions will load."_s, in_time_ms);
-}
-
-void TestCheckWindow::fixed_file_clears_detail()
-{
-    QVERIFY(write_in_place(file(), header + "A\n" + good_rows(1).sliced(header.size())));
-    std::optional<CheckWindow> w;
-    QVERIFY(open(w));
-    QCOMPARE(w->detail->text(), w->problems.shown(0));
-    QVERIFY(write_in_place(file(), good_rows(2)));
-    QTRY_COMPARE_WITH_TIMEOUT(w->verdict_label->text(), u"2 questions will load."_s, in_time_ms);
-    QCOMPARE(w->problems.rowCount(), 0);
-    QCOMPARE(w->detail->text(), QString());
-}
-
-void TestCheckWindow::copy_picked_data()
-{
-    QTest::addColumn<QList<int>>("picked"); // in the order picked
-    QTest::addColumn<int>("current");
-    QTest::addColumn<QList<int>>("copied"); // in the order copied
-
-    QTest::newRow("picked last first") << QList<int>{2, 0} << 0 << QList<int>{0, 2};
-    QTest::newRow("none picked: the current one") << QList<int>{} << 1 << QList<int>{1};
-}
-
-void TestCheckWindow::copy_picked()
-{
-    QFETCH(QList<int>, picked);
-    QFETCH(int, current);
-    QFETCH(QList<int>, copied);
-
-    QVERIFY(write_in_place(file(), header + "A\n" + "B?\ta\tb\tc\td\t1\n" + "C\n" + "D\n"));
-    std::optional<CheckWindow> w;
-    QVERIFY(open(w));
-    QCOMPARE(w->problems.rowCount(), 3);
-    const QStringList messages = checker_messages(file());
-    w->problem_view->setFocus();
-    QItemSelectionModel *selection = w->problem_view->selectionModel();
-    selection->clear();
-    for (const int row : picked)
-        selection->select(w->problems.index(row), QItemSelectionModel::Select);
-    selection->setCurrentIndex(w->problems.index(current), QItemSelectionModel::NoUpdate);
-    QGuiApplication::clipboard()->setText(u"before"_s);
-    QTest::keyClick(w->problem_view, Qt::Key_C, Qt::ControlModifier);
-    QString expected;
-    for (const int row : copied)
-        expected += messages[row] + u'\n';
-    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
-}
-
-void TestCheckWindow::offer_data()
-{
-    QTest::addColumn<QString>("name"); // of the file, under the fixture
-    QTest::addColumn<bool>("example"); // the example questions are there
-    QTest::addColumn<bool>("offered");
-
-    QTest::newRow("nothing there") << u"questions.tsv"_s << true << true;
-    QTest::newRow("no example to make it from") << u"questions.tsv"_s << false << false;
-    // "notes" is a file: no folder, and so no file, can be made there.
-    QTest::newRow("a file where its folder would be") << u"notes/questions.tsv"_s << true << false;
-}
-
-void TestCheckWindow::offer()
-{
-    QFETCH(QString, name);
-    QFETCH(bool, example);
-    QFETCH(bool, offered);
-
-    QVERIFY(write_in_place(dir->filePath(u"notes"_s), "mine\n"));
-    const QString path = dir->filePath(name);
-    CheckWindow w(QFile::encodeName(path), example ? example_path : dir->filePath(u"none.tsv"_s));
-    QSignalSpy checked(&w, &CheckWindow::checked);
-    w.show();
-    QVERIFY(checked.wait(in_time_ms));
-    QCOMPARE(w.btn_create->isVisible(), offered);
-    QCOMPARE(w.focusWidget() == w.btn_create, offered);
-}
-
-void TestCheckWindow::drop_on_velnor_file()
-{
-    // A window on the file Velnor reads takes a dropped file as any other.
-    ScratchHome home;
-    QVERIFY(home.isValid());
-    const QString folder = home.path() + u"/Documents/Velnor"_s;
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(write_in_place(folder + u"/questions.tsv"_s, good_rows(1)));
-    const QString dropped = dir->filePath(u"other quiz.tsv"_s);
-    QVERIFY(write_in_place(dropped, good_rows(3)));
-    CheckWindow w(QByteArray(), example_path);
-    QSignalSpy checked(&w, &CheckWindow::checked);
-    w.show();
-    QVERIFY(checked.wait(in_time_ms));
-    QCOMPARE(w.verdict_label->text(), u"1 question will load."_s);
-
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(dropped)});
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&w, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&w, &drop);
-    QTRY_COMPARE_WITH_TIMEOUT(w.verdict_label->text(), u"3 questions will load."_s, in_time_ms);
-    QCOMPARE(w.file_label->text(), u"File: "_s + dropped);
-    QCOMPARE(w.questions.rowCount(), 3);
-}
-
-void TestCheckWindow::item_read_on_focus_data()
-{
-    QTest::addColumn<char>("mnemonic");
-    QTest::newRow("problems") << 'P';
-    QTest::newRow("questions") << 'Q';
-}
-
-void TestCheckWindow::item_read_on_focus()
-{
-    // Taking the focus by its mnemonic, a view tells which item has it after
-    // it told of itself, so that the item is read too.
-    QFETCH(char, mnemonic);
-
-    QVERIFY(write_in_place(file(), header + "A\n" + good_rows(2).sliced(header.size())));
-    std::optional<CheckWindow> w;
-    QVERIFY(open(w));
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&*w));
-    QAbstractItemView *view =
-        mnemonic == 'P' ? static_cast<QAbstractItemView *>(w->problem_view) : w->question_view;
-    w->btn_again->setFocus();
-    QVERIFY(!view->hasFocus());
-    // The order in which a screen reader hears of the view and of its item:
-    // Qt tells it of each current item the view has while it has the focus.
-    QStringList told;
-    const QMetaObject::Connection connections[] = {
-        connect(qApp, &QApplication::focusChanged, this,
-                [&](QWidget *, QWidget *now) {
-                    if (now == view)
-                        told << view->accessibleName();
-                }),
-        connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                [&](const QModelIndex &current) {
-                    if (current.isValid() && view->hasFocus())
-                        told << current.data().toString();
-                })};
-    const auto disconnect_all = qScopeGuard([&] {
-        for (const QMetaObject::Connection &connection : connections)
-            disconnect(connection);
-    });
-    QTest::keyClick(&*w, mnemonic, Qt::AltModifier);
-    QCOMPARE(w->focusWidget(), view);
-    const QString item = view->currentIndex().data().toString();
-    QVERIFY(!item.isEmpty());
-    QTRY_COMPARE(told.isEmpty() ? QString() : told.last(), item);
-    QVERIFY2(told.indexOf(view->accessibleName()) >= 0
-                 && told.indexOf(view->accessibleName()) < told.lastIndexOf(item),
-             qPrintable(told.join(u", "_s)));
 }
 
 void TestCheckWindow::follows_a_name_not_utf8_data()
@@ -1274,6 +1056,476 @@ void TestCheckWindow::closes_at_once()
     closing.start();
     w.reset();
     QCOMPARE_LT(closing.elapsed(), 2000);
+}
+
+void TestCheckWindow::long_report()
+{
+    // More rows than one batch holds, of both kinds, interleaved.
+    QByteArray bytes = header;
+    for (int i = 1; i <= 5000; ++i)
+        bytes += "Q" + QByteArray::number(i) + "?\ta\tb\tc\td\t2\nR" + QByteArray::number(i) + "\n";
+    QVERIFY(write_in_place(file(), bytes));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    QCOMPARE(w->verdict_label->text(),
+             u"5000 of 10000 questions will load: 5000 lines are skipped."_s);
+    QCOMPARE(w->problems_label->text(), u"&Problems (5000)"_s);
+    QCOMPARE(w->questions_label->text(), u"&Questions that will load (5000)"_s);
+    const QStringList messages = checker_messages(file());
+    QCOMPARE(messages.size(), 5000);
+    for (const int row : {0, 4095, 4096, 4999}) {
+        const QString line = QString::number(2 * row + 3);
+        QCOMPARE(w->problems.index(row).data(ProblemModel::MessageRole).toString(), messages[row]);
+        QVERIFY2(w->problems.shown(row).startsWith(u"Row "_s + line + u": skipped “R"_s
+                                                   + QString::number(row + 1) + u"”"_s),
+                 qPrintable(w->problems.shown(row)));
+        QStringList cells;
+        for (int column = 0; column < w->questions.columnCount(); ++column)
+            cells << w->questions.index(row, column).data().toString();
+        QCOMPARE(cells.join(u'|'), QString::number(2 * row + 2) + u"|Q"_s + QString::number(row + 1)
+                                       + u"?|a|✓ b|c|d"_s);
+    }
+}
+
+void TestCheckWindow::beyond_ascii()
+{
+    // A path with letters of two and three bytes: each problem is still shown
+    // from its first word, after "Line N[, column C]: ".
+    const QString folder = dir->filePath(u"Café ✓"_s);
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + u"/questions.tsv"_s;
+    QVERIFY(write_in_place(path, header + "A\n" + "Caf\xE9?\ta\tb\tc\td\t1\n"));
+    CheckWindow w(QFile::encodeName(path), example_path);
+    QSignalSpy checked(&w, &CheckWindow::checked);
+    QVERIFY(checked.wait(in_time_ms));
+    QCOMPARE(w.file_label->text(), u"File: "_s + path);
+    const QStringList messages = checker_messages(path);
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(shown_problems(w), (QStringList{u"Row 2: "_s + messages[0].sliced(path.size() + 4),
+                                             u"Row 3, column A (the question): "_s
+                                                 + messages[1].sliced(path.size() + 6)}));
+    QVERIFY2(shown_problems(w)[1].startsWith(u"Row 3, column A (the question): byte 0xE9 "_s),
+             qPrintable(shown_problems(w)[1]));
+    QCOMPARE(w.problems.index(1).data(ProblemModel::MessageRole).toString(), messages[1]);
+}
+
+void TestCheckWindow::question_headers()
+{
+    QVERIFY(write_in_place(file(), good_rows(1)));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    QStringList headers;
+    const QAbstractItemModel *model = w->question_view->horizontalHeader()->model();
+    for (int column = 0; column < model->columnCount(); ++column)
+        headers << model->headerData(column, Qt::Horizontal).toString();
+    QCOMPARE(headers, (QStringList{u"Line"_s, u"Question"_s, u"Option 1"_s, u"Option 2"_s,
+                                   u"Option 3"_s, u"Option 4"_s}));
+}
+
+void TestCheckWindow::written_without_a_pause()
+{
+    // A file that grows every moment, as a long save or a download does, is
+    // checked while it grows, not only once it stops.
+    QVERIFY(write_in_place(file(), good_rows(1)));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    QFile growing(file());
+    QVERIFY(growing.open(QIODevice::WriteOnly | QIODevice::Append));
+    int rows = 1;
+    QTimer writer;
+    writer.setInterval(FileWatch::settle_ms / 5);
+    connect(&writer, &QTimer::timeout, this, [&] {
+        ++rows;
+        growing.write("Q" + QByteArray::number(rows) + "?\ta\tb\tc\td\t2\n");
+        growing.flush();
+    });
+    writer.start();
+    QTRY_VERIFY_WITH_TIMEOUT(w->questions.rowCount() > 1, in_time_ms);
+    QVERIFY(writer.isActive());
+}
+
+void TestCheckWindow::folder_made_later()
+{
+    // The file's folder, and the one above it, are made after the window
+    // opened.
+    const QString folder = dir->filePath(u"term 1/week 2"_s);
+    const QString path = folder + u"/questions.tsv"_s;
+    CheckWindow w(QFile::encodeName(path), example_path);
+    QSignalSpy checked(&w, &CheckWindow::checked);
+    QVERIFY(checked.wait(in_time_ms));
+    QCOMPARE(w.verdict_label->text(), built_in + "there is no such file.");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(write_in_place(path, good_rows(2)));
+    QTRY_COMPARE_WITH_TIMEOUT(w.verdict_label->text(), u"2 questions will load."_s, in_time_ms);
+}
+
+void TestCheckWindow::fixed_file_clears_detail()
+{
+    QVERIFY(write_in_place(file(), header + "A\n" + good_rows(1).sliced(header.size())));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    QCOMPARE(w->detail->text(), w->problems.shown(0));
+    QVERIFY(write_in_place(file(), good_rows(2)));
+    QTRY_COMPARE_WITH_TIMEOUT(w->verdict_label->text(), u"2 questions will load."_s, in_time_ms);
+    QCOMPARE(w->problems.rowCount(), 0);
+    QCOMPARE(w->detail->text(), QString());
+}
+
+void TestCheckWindow::copy_picked_data()
+{
+    QTest::addColumn<QList<int>>("picked"); // in the order picked
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QList<int>>("copied"); // in the order copied
+
+    QTest::newRow("picked last first") << QList<int>{2, 0} << 0 << QList<int>{0, 2};
+    QTest::newRow("none picked: the current one") << QList<int>{} << 1 << QList<int>{1};
+}
+
+void TestCheckWindow::copy_picked()
+{
+    QFETCH(QList<int>, picked);
+    QFETCH(int, current);
+    QFETCH(QList<int>, copied);
+
+    QVERIFY(write_in_place(file(), header + "A\n" + "B?\ta\tb\tc\td\t1\n" + "C\n" + "D\n"));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    QCOMPARE(w->problems.rowCount(), 3);
+    const QStringList messages = checker_messages(file());
+    w->problem_view->setFocus();
+    QItemSelectionModel *selection = w->problem_view->selectionModel();
+    selection->clear();
+    for (const int row : picked)
+        selection->select(w->problems.index(row), QItemSelectionModel::Select);
+    selection->setCurrentIndex(w->problems.index(current), QItemSelectionModel::NoUpdate);
+    QGuiApplication::clipboard()->setText(u"before"_s);
+    QTest::keyClick(w->problem_view, Qt::Key_C, Qt::ControlModifier);
+    QString expected;
+    for (const int row : copied)
+        expected += messages[row] + u'\n';
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+}
+
+void TestCheckWindow::offer_data()
+{
+    QTest::addColumn<QString>("name"); // of the file, under the fixture
+    QTest::addColumn<bool>("example"); // the example questions are there
+    QTest::addColumn<bool>("offered");
+
+    QTest::newRow("nothing there") << u"questions.tsv"_s << true << true;
+    QTest::newRow("no example to make it from") << u"questions.tsv"_s << false << false;
+    // "notes" is a file: no folder, and so no file, can be made there.
+    QTest::newRow("a file where its folder would be") << u"notes/questions.tsv"_s << true << false;
+}
+
+void TestCheckWindow::offer()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, example);
+    QFETCH(bool, offered);
+
+    QVERIFY(write_in_place(dir->filePath(u"notes"_s), "mine\n"));
+    const QString path = dir->filePath(name);
+    CheckWindow w(QFile::encodeName(path), example ? example_path : dir->filePath(u"none.tsv"_s));
+    QSignalSpy checked(&w, &CheckWindow::checked);
+    w.show();
+    QVERIFY(checked.wait(in_time_ms));
+    QCOMPARE(w.btn_create->isVisible(), offered);
+    QCOMPARE(w.focusWidget() == w.btn_create, offered);
+}
+
+void TestCheckWindow::drop_on_velnor_file()
+{
+    // A window on the file Velnor reads takes a dropped file as any other.
+    ScratchHome home;
+    QVERIFY(home.isValid());
+    const QString folder = home.path() + u"/Documents/Velnor"_s;
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(write_in_place(folder + u"/questions.tsv"_s, good_rows(1)));
+    const QString dropped = dir->filePath(u"other quiz.tsv"_s);
+    QVERIFY(write_in_place(dropped, good_rows(3)));
+    CheckWindow w(QByteArray(), example_path);
+    QSignalSpy checked(&w, &CheckWindow::checked);
+    w.show();
+    QVERIFY(checked.wait(in_time_ms));
+    QCOMPARE(w.verdict_label->text(), u"1 question will load."_s);
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &drop);
+    QTRY_COMPARE_WITH_TIMEOUT(w.verdict_label->text(), u"3 questions will load."_s, in_time_ms);
+    QCOMPARE(w.file_label->text(), u"File: "_s + dropped);
+    QCOMPARE(w.questions.rowCount(), 3);
+}
+
+void TestCheckWindow::item_read_on_focus_data()
+{
+    QTest::addColumn<char>("mnemonic");
+    QTest::newRow("problems") << 'P';
+    QTest::newRow("questions") << 'Q';
+}
+
+void TestCheckWindow::item_read_on_focus()
+{
+    // Taking the focus by its mnemonic, a view tells which item has it after
+    // it told of itself, so that the item is read too.
+    QFETCH(char, mnemonic);
+
+    QVERIFY(write_in_place(file(), header + "A\n" + good_rows(2).sliced(header.size())));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&*w));
+    QAbstractItemView *view =
+        mnemonic == 'P' ? static_cast<QAbstractItemView *>(w->problem_view) : w->question_view;
+    w->btn_again->setFocus();
+    QVERIFY(!view->hasFocus());
+    // The order in which a screen reader hears of the view and of its item:
+    // Qt tells it of each current item the view has while it has the focus.
+    QStringList told;
+    const QMetaObject::Connection connections[] = {
+        connect(qApp, &QApplication::focusChanged, this,
+                [&](QWidget *, QWidget *now) {
+                    if (now == view)
+                        told << view->accessibleName();
+                }),
+        connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [&](const QModelIndex &current) {
+                    if (current.isValid() && view->hasFocus())
+                        told << current.data().toString();
+                })};
+    const auto disconnect_all = qScopeGuard([&] {
+        for (const QMetaObject::Connection &connection : connections)
+            disconnect(connection);
+    });
+    QTest::keyClick(&*w, mnemonic, Qt::AltModifier);
+    QCOMPARE(w->focusWidget(), view);
+    const QString item = view->currentIndex().data().toString();
+    QVERIFY(!item.isEmpty());
+    QTRY_COMPARE(told.isEmpty() ? QString() : told.last(), item);
+    QVERIFY2(told.indexOf(view->accessibleName()) >= 0
+                 && told.indexOf(view->accessibleName()) < told.lastIndexOf(item),
+             qPrintable(told.join(u", "_s)));
+}
+
+void TestCheckWindow::tab_moves_on_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("back"); // Shift+Tab
+    QTest::addColumn<QString>("to");
+
+    QTest::newRow("Tab out of the questions") << u"questions"_s << false << u"Check Again"_s;
+    QTest::newRow("Shift+Tab out of the questions") << u"questions"_s << true << u"problems"_s;
+    QTest::newRow("Tab out of the problems") << u"problems"_s << false << u"questions"_s;
+    QTest::newRow("Shift+Tab out of the problems") << u"problems"_s << true << u"kinds"_s;
+    QTest::newRow("Shift+Tab out of the kinds") << u"kinds"_s << true << u"verdict"_s;
+    QTest::newRow("Shift+Tab to the path") << u"verdict"_s << true << u"path"_s;
+    QTest::newRow("Tab from the path") << u"path"_s << false << u"verdict"_s;
+}
+
+void TestCheckWindow::tab_moves_on()
+{
+    QFETCH(QString, from);
+    QFETCH(bool, back);
+    QFETCH(QString, to);
+
+    QVERIFY(write_in_place(file(), good_rows(3) + "A\nB\n"));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&*w));
+    const std::map<QString, QWidget *> widgets = {
+        {u"questions"_s, w->question_view}, {u"problems"_s, w->problem_view},
+        {u"verdict"_s, w->verdict_label},   {u"path"_s, w->file_label},
+        {u"Check Again"_s, w->btn_again},   {u"kinds"_s, w->kind_view},
+    };
+    // In the middle of a view, where moving to the next item is possible.
+    w->question_view->setCurrentIndex(w->questions.index(1, 2));
+    w->problem_view->setCurrentIndex(w->problems.index(0));
+    widgets.at(from)->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), widgets.at(from));
+    QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab,
+                    back ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(QApplication::focusWidget(), widgets.at(to));
+    // A screen reader reads the path and the verdict as they take the focus.
+    if (auto *label = qobject_cast<QLabel *>(widgets.at(to))) {
+        QVERIFY(!label->text().isEmpty());
+        QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name),
+                 label->text());
+    }
+}
+
+void TestCheckWindow::closes_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("from");
+
+    QTest::newRow("Escape in the questions")
+        << int(Qt::Key_Escape) << int(Qt::NoModifier) << u"questions"_s;
+    QTest::newRow("Escape on a button")
+        << int(Qt::Key_Escape) << int(Qt::NoModifier) << u"Check Again"_s;
+    QTest::newRow("Ctrl+W in the problems")
+        << int(Qt::Key_W) << int(Qt::ControlModifier) << u"problems"_s;
+}
+
+void TestCheckWindow::closes()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, from);
+
+    QVERIFY(write_in_place(file(), good_rows(2) + "A\n"));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&*w));
+    QWidget *widget = from == u"questions"_s  ? static_cast<QWidget *>(w->question_view)
+                      : from == u"problems"_s ? static_cast<QWidget *>(w->problem_view)
+                                              : w->btn_again;
+    widget->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(widget, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(!w->isVisible());
+}
+
+void TestCheckWindow::says_it_checked_again()
+{
+    QVERIFY(write_in_place(file(), good_rows(2)));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&*w));
+    QVERIFY(!w->note->isVisible());
+    const QRegularExpression at(u"^Checked again at \\d\\d:\\d\\d:\\d\\d: "_s);
+    QSignalSpy checked(&*w, &CheckWindow::checked);
+
+    QTest::mouseClick(w->btn_again, Qt::LeftButton);
+    QVERIFY(checked.wait(in_time_ms));
+    QVERIFY(w->note->isVisible());
+    QVERIFY2(w->note->text().contains(at), qPrintable(w->note->text()));
+    QVERIFY(w->note->text().endsWith(u": nothing has changed since the last check."_s));
+    QTRY_COMPARE(told(*w), u"2 questions will load. "_s + w->note->text());
+
+    // A change the window has not seen by itself.
+    QObject::disconnect(&w->watch, nullptr, &*w, nullptr);
+    QVERIFY(write_in_place(file(), header + "Q1?\ta\tb\tc\td\t3\nQ2?\ta\tb\tc\td\t2\n"));
+    if (w->announcer.notice)
+        w->announcer.notice->hide();
+    QTest::mouseClick(w->btn_again, Qt::LeftButton);
+    QVERIFY(checked.wait(in_time_ms));
+    QVERIFY(w->note->text().endsWith(u": the file has changed since the last check."_s));
+    QTRY_COMPARE(told(*w), u"2 questions will load. "_s + w->note->text());
+}
+
+void TestCheckWindow::fits_its_screen_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // null: no file
+
+    QTest::newRow("problems and questions") << good_rows(3) + "A\nB\n";
+    QTest::newRow("no file") << QByteArray();
+}
+
+void TestCheckWindow::fits_its_screen()
+{
+    // Run by itself at QT_SCALE_FACTOR=2 on a screen of 1280 x 800 as well,
+    // where the screen is 640 x 400 of the window's own pixels.
+    QFETCH(QByteArray, bytes);
+
+    if (!bytes.isNull())
+        QVERIFY(write_in_place(file(), bytes));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    QScreen *screen = w->screen();
+    const QRect available = screen->availableGeometry();
+    qInfo("screen %dx%d at %g: window %dx%d, at least %dx%d", available.width(), available.height(),
+          screen->devicePixelRatio(), w->width(), w->height(), w->minimumSizeHint().width(),
+          w->minimumSizeHint().height());
+    QVERIFY2(
+        available.contains(w->frameGeometry()),
+        qPrintable(u"%1x%2"_s.arg(w->frameGeometry().width()).arg(w->frameGeometry().height())));
+    for (QPushButton *button :
+         {w->btn_again, w->btn_open_file, w->btn_open_folder, w->btn_create}) {
+        if (!button->isVisible())
+            continue;
+        const QRect shown(button->mapTo(&*w, QPoint(0, 0)), button->size());
+        QVERIFY2(w->rect().contains(shown), qPrintable(button->text()));
+        QVERIFY(available.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
+    }
+}
+
+void TestCheckWindow::first_run()
+{
+    // No file yet: the window points to the button that makes one, then
+    // says what the new file holds; and it says once that Velnor reads the
+    // file as it starts.
+    std::optional<CheckWindow> w;
+    w.emplace(QFile::encodeName(file()), example_path);
+    QSignalSpy checked(&*w, &CheckWindow::checked);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&*w));
+    QTRY_VERIFY_WITH_TIMEOUT(!checked.isEmpty(), in_time_ms);
+    const QString reads = u"Velnor reads the question file only when it starts: after a change, "
+                          "close Velnor and start it again to see the change."_s;
+    QCOMPARE(w->reads_at_start->text(), reads);
+    QVERIFY(w->reads_at_start->isVisible());
+    const QString begin = u"To begin, press “Create the File from the Example” (Alt+R): it makes "
+                          "the file with example questions, for you to replace with your own."_s;
+    QVERIFY(w->note->isVisible());
+    QCOMPARE(w->note->text(), begin);
+    QCOMPARE(w->focusWidget(), w->btn_create);
+    QTRY_COMPARE(told(*w), built_in + u"there is no such file. "_s + begin);
+
+    checked.clear();
+    QTest::keyClick(&*w, Qt::Key_R, Qt::AltModifier);
+    QVERIFY(checked.wait(in_time_ms));
+    QVERIFY(QFile::exists(file()));
+    const QString made = u"The file now holds example questions. Replace them with your own: "
+                         "keep the first line, and one question to a line."_s;
+    QCOMPARE(w->note->text(), made);
+    QVERIFY(w->note->isVisible());
+    QTRY_COMPARE(told(*w), w->verdict_label->text() + u' ' + made);
+    // Once: it is not said again on every check.
+    QVERIFY(!w->note->text().contains(reads));
+    const QList<QLabel *> labels = w->findChildren<QLabel *>();
+    QCOMPARE(std::count_if(
+                 labels.begin(), labels.end(),
+                 [](const QLabel *label) { return label->text().contains(u"when it starts"_s); }),
+             1);
+}
+
+void TestCheckWindow::grouped_by_kind()
+{
+    // Each kind once with its count, in the order the file first has it,
+    // its fix told with it, its first line one key away.
+    QVERIFY(write_in_place(file(), header + "A?\ta\tb\tc\td\tB\n" + "B?,a,b,c,d,2\n"
+                                       + "C?\ta\tb\tc\td\tC\n" + "\"D?\"\ta\tb\tc\td\t1\n"
+                                       + "E?\ta\tb\tc\td\tD\n"));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    QStringList kinds;
+    for (int i = 0; i < w->kind_view->count(); ++i)
+        kinds << w->kind_view->item(i)->text();
+    QCOMPARE(kinds.size(), 3);
+    QCOMPARE(kinds[0], kind_heading(MessageKind::AnswerLetter, 3));
+    QVERIFY(kinds[0].endsWith(u": 3 lines"_s));
+    QCOMPARE(w->problems_label->text(), u"&Problems (4), notes (1)"_s);
+    QCOMPARE(w->kind_view->item(0)->data(Qt::AccessibleDescriptionRole).toString(),
+             kind_fix(MessageKind::AnswerLetter));
+    QVERIFY(!kind_fix(MessageKind::AnswerLetter).isEmpty());
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&*w));
+    w->kind_view->setFocus(Qt::OtherFocusReason);
+    w->kind_view->setCurrentRow(1);
+    QTest::keyClick(w->kind_view, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w->problem_view);
+    QCOMPARE(w->problem_view->currentIndex().row(), 1);
+    QVERIFY2(w->problem_view->currentIndex().data().toString().startsWith(u"Row 3: skipped"_s),
+             qPrintable(w->problem_view->currentIndex().data().toString()));
 }
 
 QTEST_MAIN(TestCheckWindow)
