@@ -254,8 +254,8 @@ CheckWindow::CheckWindow(const QByteArray &file, const QString &example)
     layout->addWidget(reads_at_start);
     // Within the screen's free area at any scale, with room for the window
     // manager's frame, so that the buttons are in view.
-    const QSize room = screen()->availableGeometry().size() - QSize(32, 64);
-    resize(QSize(900, 620).boundedTo(room).expandedTo(minimumSizeHint()));
+    bound_to_screen();
+    resize(QSize(900, 620).boundedTo(room_on_screen()).expandedTo(minimumSize()));
 
     auto *close_window = new QAction(this);
     QList<QKeySequence> closing = QKeySequence::keyBindings(QKeySequence::Close);
@@ -622,6 +622,29 @@ void CheckWindow::copy_problems()
         lines << problems.message(index.row());
     if (!lines.isEmpty())
         QGuiApplication::clipboard()->setText(lines.join(u'\n') + u'\n');
+}
+
+QSize CheckWindow::room_on_screen() const
+{
+    // The screen's free area, less room for the window manager's frame.
+    return screen()->availableGeometry().size() - QSize(32, 64);
+}
+
+// The window never asks for more than its screen has, whatever the scale and
+// the texts it shows: on a screen too small for all of it at its natural
+// size, its parts take less, and the buttons stay in view.
+void CheckWindow::bound_to_screen()
+{
+    setMinimumSize(layout()->totalMinimumSize().boundedTo(room_on_screen()));
+}
+
+bool CheckWindow::event(QEvent *event)
+{
+    const bool done = QWidget::event(event);
+    // By now the layout has taken the request and knows what it needs.
+    if (event->type() == QEvent::LayoutRequest)
+        bound_to_screen();
+    return done;
 }
 
 void CheckWindow::dragEnterEvent(QDragEnterEvent *event)

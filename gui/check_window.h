@@ -93,10 +93,13 @@ Q_SIGNALS:
     void checked();
 
 protected:
+    bool event(QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
+    QSize room_on_screen() const;
+    void bound_to_screen();
     void start(bool asked);
     void show_run(int run);
     void on_problems(int run, const ProblemModel::Batch &batch);
