@@ -69,7 +69,6 @@ QuietStart::QuietStart(const char *program)
 {
     program_name = program;
     qInstallMessageHandler(message_handler);
-    environment.emplace();
 }
 
 QuietStart::~QuietStart()
@@ -78,10 +77,9 @@ QuietStart::~QuietStart()
     window_shown();
 }
 
-void QuietStart::qt_started()
-{
-    environment.reset();
-}
+// Windows has no environment to settle for Qt's start, so nothing is to be
+// put back.
+void QuietStart::qt_started() {}
 
 void QuietStart::window_shown()
 {
