@@ -516,6 +516,26 @@ QString lines_named(qsizetype first, qsizetype last)
                          : "lines " + QString::number(first) + " to " + QString::number(last);
 }
 
+// Lines held back while a quoted cell may still be open, and what they said.
+class HeldLine {
+public:
+    qsizetype line;
+    bool loads;
+    QString shown; // of a line that loads
+};
+
+class Held {
+public:
+    qsizetype first_line = 0;
+    qsizetype last_line = 0;
+    int column = 0;  // of the cell with the line break
+    int columns = 0; // on its first line, that cell included
+    std::vector<HeldLine> lines;
+    std::vector<CheckMessage> messages;
+    qsizetype quoted_rows = 0;
+    qsizetype quoted_line_number = 0;
+};
+
 class Checker : public LineObserver {
 public:
     explicit Checker(const QString &name, const CheckSink &sink, const Verdict &verdict)
@@ -658,23 +678,6 @@ public:
     // that is known, for as many lines as such a cell takes at most.
     static constexpr qsizetype longest_cell = 16;
 
-    class HeldLine {
-    public:
-        qsizetype line;
-        bool loads;
-        QString shown; // of a line that loads
-    };
-    class Held {
-    public:
-        qsizetype first_line = 0;
-        qsizetype last_line = 0;
-        int column = 0;  // of the cell with the line break
-        int columns = 0; // on its first line, that cell included
-        std::vector<HeldLine> lines;
-        std::vector<CheckMessage> messages;
-        qsizetype quoted_rows = 0;
-        qsizetype quoted_line_number = 0;
-    };
     std::optional<Held> held;
 
     void hold(const LineReport &r, int column)
