@@ -194,7 +194,7 @@ void TestPlatform::bytes_as_they_are()
     QVERIFY(dir.isValid());
     const QByteArray bytes("q\r\nA\ta\tb\tc\td\t1\r\n\x1A"
                            "B\tb\tc\td\te\t2\r\n\r\n",
-                           36);
+                           32);
     const QString path = dir.filePath(u"q.tsv"_s);
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));

@@ -154,8 +154,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const CheckReport report = check_question_bytes(QStringLiteral("f"), bytes);
     check(report.questions == parsed.size(), "velnor-check counts other questions than the loader");
-    check(report.summary.endsWith(QLatin1String(" will load.")) == !parsed.isEmpty(),
+    // "N questions will load." or "N of M questions will load: K lines are
+    // skipped.", and otherwise why the built-in questions show.
+    check(report.summary.contains(QLatin1String(" will load")) == !parsed.isEmpty(),
           "velnor-check's last line disagrees with its count");
+    check(parsed.isEmpty() || report.summary.startsWith(QString::number(parsed.size()) + u' '),
+          "velnor-check's last line names another count");
     for (const QString &message : report.messages)
         check(!message.isEmpty() && !message.contains(u'\n')
                   && QString::fromUtf8(message.toUtf8()) == message,
