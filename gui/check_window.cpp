@@ -449,26 +449,25 @@ void CheckWindow::on_finished(int r)
     const QString summary = verdict_label->text();
     announcer.recap({file_label->text(), summary});
     QStringList told{summary};
-    if (btn_create->isVisibleTo(this)) {
-        note->setText(u"To begin, press “Create the File from the Example” (Alt+R): it makes the "
-                      "file with example questions, for you to replace with your own."_s);
+    // A note is shown and told with the verdict.
+    const auto tell = [&](const QString &text) {
+        note->setText(text);
         note->show();
-        told << note->text();
+        told << text;
+    };
+    if (btn_create->isVisibleTo(this)) {
+        tell(u"To begin, press “Create the File from the Example” (Alt+R): it makes the file with "
+             "example questions, for you to replace with your own."_s);
         again = false;
     } else if (std::exchange(created, false)) {
-        note->setText(u"The file now holds example questions. Replace them with your own: keep "
-                      "the first line, and one question to a line."_s);
-        note->show();
-        told << note->text();
+        tell(u"The file now holds example questions. Replace them with your own: keep the first "
+             "line, and one question to a line."_s);
         again = false;
     } else if (std::exchange(again, false)) {
         const QString at = QTime::currentTime().toString(u"HH:mm:ss"_s);
-        note->setText(
-            result == last_result
-                ? u"Checked again at %1: nothing has changed since the last check."_s.arg(at)
-                : u"Checked again at %1: the file has changed since the last check."_s.arg(at));
-        note->show();
-        told << note->text();
+        tell(result == last_result
+                 ? u"Checked again at %1: nothing has changed since the last check."_s.arg(at)
+                 : u"Checked again at %1: the file has changed since the last check."_s.arg(at));
     } else if (result != last_result) {
         // What the note was about is over once the file shows otherwise.
         note->hide();
