@@ -85,3 +85,8 @@ void QuietStart::window_shown()
 {
     window_up = true;
 }
+
+QProcessEnvironment QuietStart::caller_environment() const
+{
+    return QProcessEnvironment(QProcessEnvironment::InheritFromParent);
+}

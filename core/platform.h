@@ -92,6 +92,36 @@ bool anything_at(const QByteArray &path, int *error = nullptr);
 
 bool is_writable(const QByteArray &path);
 
+// What tells one look at a path from another: which file stands there, its
+// size, times and type, and who may do what with it; or, where nothing is,
+// why (`error`, an errno). Two looks alike mean, as far as the system can
+// tell, the same file unchanged, though a change within one tick of the file
+// system's clock may leave its times as they were.
+class Stamp {
+public:
+    int error = 0;
+    quint64 device = 0;
+    quint64 file = 0;
+    qint64 size = 0;
+    qint64 modified = 0; // ns since 1970
+    qint64 changed = 0;  // ns
+    quint32 type = 0;
+    quint32 permissions = 0;
+    quint32 owner = 0;
+    quint32 group = 0;
+    bool operator==(const Stamp &) const = default;
+};
+
+// The stamp of what stands at the path, links followed.
+Stamp stamp_of(const QByteArray &path);
+
+// The path a symbolic link holds, as it holds it; empty where the path is
+// no link.
+QByteArray link_target(const QByteArray &path);
+
+// The time now, in ns since 1970, as the file system's times count it.
+qint64 clock_now();
+
 // A file opened to read its bytes as they are on disk: read-only, in binary
 // (no CR LF or Ctrl-Z is changed), never inherited by another program, and
 // closed on every path.

@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -149,6 +150,55 @@ bool anything_at(const QByteArray &path, int *error)
 bool is_writable(const QByteArray &path)
 {
     return ::access(path.constData(), W_OK) == 0;
+}
+
+namespace {
+
+qint64 nanoseconds(const timespec &time)
+{
+    return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+} // namespace
+
+Stamp stamp_of(const QByteArray &path)
+{
+    Stamp stamp;
+    struct stat info;
+    if (::stat(path.constData(), &info) != 0) {
+        stamp.error = errno;
+        return stamp;
+    }
+    stamp.device = info.st_dev;
+    stamp.file = info.st_ino;
+    stamp.size = info.st_size;
+    stamp.modified = nanoseconds(info.st_mtim);
+    stamp.changed = nanoseconds(info.st_ctim);
+    stamp.type = info.st_mode & S_IFMT;
+    stamp.permissions = info.st_mode & ~S_IFMT;
+    stamp.owner = info.st_uid;
+    stamp.group = info.st_gid;
+    return stamp;
+}
+
+QByteArray link_target(const QByteArray &path)
+{
+    QByteArray target(256, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t size = ::readlink(path.constData(), target.data(), size_t(target.size()));
+        if (size < 0)
+            return {};
+        if (size < target.size())
+            return target.first(size);
+        target.resize(target.size() * 2);
+    }
+}
+
+qint64 clock_now()
+{
+    timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return nanoseconds(now);
 }
 
 InputFile::~InputFile()

@@ -138,6 +138,71 @@ bool is_writable(const QByteArray &path)
     return ::_waccess(wide(path).c_str(), 2) == 0;
 }
 
+namespace {
+
+// FILETIME counts 100 ns from 1601.
+qint64 nanoseconds(qint64 ticks)
+{
+    return (ticks - 116'444'736'000'000'000) * 100;
+}
+
+qint64 nanoseconds(const FILETIME &time)
+{
+    return nanoseconds(qint64(time.dwHighDateTime) << 32 | time.dwLowDateTime);
+}
+
+} // namespace
+
+Stamp stamp_of(const QByteArray &path)
+{
+    Stamp stamp;
+    // Opened for its attributes only and shared for everything, so that an
+    // editor saving meanwhile is not kept from replacing or removing it.
+    const HANDLE file = ::CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        stamp.error = errno_of(::GetLastError());
+        return stamp;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    FILE_BASIC_INFO basic;
+    if (!::GetFileInformationByHandle(file, &info)) {
+        stamp.error = errno_of(::GetLastError());
+    } else {
+        stamp.device = info.dwVolumeSerialNumber;
+        stamp.file = quint64(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+        stamp.size = qint64(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+        stamp.modified = nanoseconds(info.ftLastWriteTime);
+        stamp.changed = nanoseconds(info.ftCreationTime);
+        stamp.type = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? _S_IFDIR : _S_IFREG;
+        stamp.permissions = info.dwFileAttributes & ~FILE_ATTRIBUTE_ARCHIVE;
+        if (::GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic))
+            stamp.changed = nanoseconds(basic.ChangeTime.QuadPart);
+    }
+    ::CloseHandle(file);
+    return stamp;
+}
+
+QByteArray link_target(const QByteArray &path)
+{
+    std::error_code error;
+    const std::filesystem::path name(wide(path));
+    if (!std::filesystem::is_symlink(name, error))
+        return {};
+    const std::filesystem::path target = std::filesystem::read_symlink(name, error);
+    if (error)
+        return {};
+    return QString::fromStdWString(target.wstring()).toUtf8();
+}
+
+qint64 clock_now()
+{
+    FILETIME now;
+    ::GetSystemTimePreciseAsFileTime(&now);
+    return nanoseconds(now);
+}
+
 InputFile::~InputFile()
 {
     if (fd >= 0)

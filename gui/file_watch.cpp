@@ -3,18 +3,11 @@
 
 #include "gui/file_watch.h"
 
-#include <cerrno>
-#include <ctime>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #ifdef Q_OS_LINUX
 #include <QSocketNotifier>
 
 #include <sys/inotify.h>
-#else
-#include <QFile>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -23,25 +16,11 @@ namespace {
 // were: FAT keeps them to two seconds.
 constexpr qint64 time_tick_ns = 2'000'000'000;
 
-qint64 nanoseconds(const timespec &time)
-{
-    return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-}
-
-QByteArray folder_of(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return ".";
-    return slash == 0 ? QByteArray("/") : path.first(slash);
-}
-
 // The folder, or the nearest one above it that exists.
 QByteArray nearest_folder(QByteArray folder)
 {
-    struct stat info;
-    while (::stat(folder.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        const QByteArray above = folder_of(folder);
+    while (platform::stat_path(folder).kind != platform::Kind::Folder) {
+        const QByteArray above = platform::parent_folder(folder);
         if (above == folder)
             break;
         folder = above;
@@ -49,47 +28,25 @@ QByteArray nearest_folder(QByteArray folder)
     return folder;
 }
 
-QByteArray link_target(const QByteArray &link)
-{
-    QByteArray target(256, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t size = ::readlink(link.constData(), target.data(), size_t(target.size()));
-        if (size < 0)
-            return {};
-        if (size < target.size())
-            return target.first(size);
-        target.resize(target.size() * 2);
-    }
-}
-
 FileWatch::State state_of(const QByteArray &file)
 {
     FileWatch::State state;
-    struct stat info;
-    if (::stat(file.constData(), &info) == 0) {
-        state.device = info.st_dev;
-        state.inode = info.st_ino;
-        state.size = info.st_size;
-        state.modified = nanoseconds(info.st_mtim);
-        state.changed = nanoseconds(info.st_ctim);
-        state.mode = info.st_mode & S_IFMT;
+    state.file = platform::stamp_of(file);
+    if (state.file.error == 0)
         return state;
-    }
-    state.error = errno;
-    state.there = nearest_folder(folder_of(file));
-    if (::stat(state.there.constData(), &info) == 0) {
-        state.there_mode = info.st_mode;
-        state.there_owner = info.st_uid;
-        state.there_group = info.st_gid;
-    }
+    // Only who may read the folder counts, not its times, which every file
+    // made beside the missing one changes.
+    state.there = nearest_folder(platform::parent_folder(file));
+    const platform::Stamp there = platform::stamp_of(state.there);
+    state.there_permissions = there.permissions;
+    state.there_owner = there.owner;
+    state.there_group = there.group;
     return state;
 }
 
 bool changed_lately(const FileWatch::State &state)
 {
-    timespec now;
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return state.error == 0 && state.modified > nanoseconds(now) - time_tick_ns;
+    return state.file.error == 0 && state.file.modified > platform::clock_now() - time_tick_ns;
 }
 
 } // namespace
@@ -183,18 +140,17 @@ void FileWatch::rewatch()
     // watch was on.
     QByteArray path = file;
     for (int links = 0; links < 40; ++links) {
-        watch(nearest_folder(folder_of(path)));
-        struct stat info;
-        if (::lstat(path.constData(), &info) != 0)
+        watch(nearest_folder(platform::parent_folder(path)));
+        if (!platform::anything_at(path))
             break;
-        if (!S_ISLNK(info.st_mode)) {
+        const QByteArray target = platform::link_target(path);
+        if (target.isEmpty()) {
             watch(path);
             break;
         }
-        const QByteArray target = link_target(path);
-        if (target.isEmpty())
-            break;
-        path = target.startsWith('/') ? target : folder_of(path) + '/' + target;
+        path = platform::is_absolute(target)
+                   ? target
+                   : platform::parent_folder(path) + platform::separator + target;
     }
 }
 
@@ -208,6 +164,6 @@ void FileWatch::watch(const QByteArray &path)
     if (wd >= 0)
         watches.append(wd);
 #else
-    watcher.addPath(QFile::decodeName(path));
+    watcher.addPath(platform::to_qstring(path));
 #endif
 }

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "core/platform.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -38,20 +40,14 @@ public:
 
     static constexpr int settle_ms = 150;
 
-    // What a check of the file depends on, as stat() tells it: the file's
-    // device, inode, size, times and type, or why there is none, and then
-    // the nearest folder above that is there, with its permissions.
+    // What a check of the file depends on: the file's stamp, or why there is
+    // none, and then the nearest folder above that is there, with who may
+    // read it.
     class State {
     public:
-        int error = 0;
-        quint64 device = 0;
-        quint64 inode = 0;
-        qint64 size = 0;
-        qint64 modified = 0; // ns
-        qint64 changed = 0;  // ns
-        quint32 mode = 0;
+        platform::Stamp file;
         QByteArray there;
-        quint32 there_mode = 0;
+        quint32 there_permissions = 0;
         quint32 there_owner = 0;
         quint32 there_group = 0;
         bool operator==(const State &) const = default;

@@ -1260,12 +1260,12 @@ void TestCheck::write_errors_data()
 
 void TestCheck::write_errors()
 {
-    QFETCH(QStringList, arguments);
-    QFETCH(bool, closed_pipe);
-    QFETCH(QString, err);
 #ifdef _WIN32
     QSKIP("/dev/full, and a pipe closed under a program that ignores SIGPIPE, are POSIX's");
 #else
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, closed_pipe);
+    QFETCH(QString, err);
     int ends[2];
     QCOMPARE(::pipe2(ends, O_CLOEXEC), 0);
     ::close(ends[0]);

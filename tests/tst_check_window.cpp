@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Velnor developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "core/platform.h"
 #include "core/question_check.h"
 #include "gui/check_run.h"
 #include "gui/check_window.h"
@@ -8,6 +9,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -42,12 +44,12 @@
 #include <map>
 #include <system_error>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#ifdef _WIN32
-#include <windows.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -93,8 +95,8 @@ bool write_by_rename(const QString &path, const QByteArray &bytes, bool replace 
     return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
 #else
     Q_UNUSED(replace);
-    return std::rename(QFile::encodeName(temporary).constData(),
-                       QFile::encodeName(path).constData())
+    return std::rename(platform::from_qstring(temporary).constData(),
+                       platform::from_qstring(path).constData())
            == 0;
 #endif
 }
@@ -124,7 +126,7 @@ QStringList shown_questions(const CheckWindow &w)
 QStringList checker_messages(const QString &path)
 {
     QStringList messages;
-    const QByteArray bytes = QFile::encodeName(path);
+    const QByteArray bytes = platform::from_qstring(path);
     check_question_file(display_path(bytes), bytes,
                         [&](const QString &message) { messages << message; });
     return messages;
@@ -140,6 +142,7 @@ QString told(const CheckWindow &w)
     return focused ? focused->accessibleDescription() : QString();
 }
 
+#ifndef _WIN32
 // Files named by their bytes, which need not be UTF-8.
 bool write_at(const QByteArray &path, const QByteArray &bytes)
 {
@@ -171,8 +174,18 @@ bool there(const QByteArray &path)
     return ::lstat(path.constData(), &info) == 0;
 }
 
+#endif
+
+bool set_modified(const QString &path, const QDateTime &when)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite)
+           && file.setFileTime(when, QFileDevice::FileModificationTime)
+           && file.setFileTime(when, QFileDevice::FileAccessTime);
+}
+
 // Puts an environment variable back as it was when the guard goes.
-auto restore_environment_variable(const char *name)
+[[maybe_unused]] auto restore_environment_variable(const char *name)
 {
     const bool was_set = qEnvironmentVariableIsSet(name);
     const QByteArray value = qgetenv(name);
@@ -279,13 +292,13 @@ void TestCheckWindow::cleanup()
 {
     // QTemporaryDir cannot name what is not UTF-8.
     std::error_code error;
-    std::filesystem::remove_all(QFile::encodeName(dir->path()).toStdString(), error);
+    std::filesystem::remove_all(platform::from_qstring(dir->path()).toStdString(), error);
     dir.reset();
 }
 
 bool TestCheckWindow::open(std::optional<CheckWindow> &w)
 {
-    w.emplace(QFile::encodeName(file()), example_path);
+    w.emplace(platform::from_qstring(file()), example_path);
     QSignalSpy checked(&*w, &CheckWindow::checked);
     w->show();
     return checked.wait(in_time_ms);
@@ -475,7 +488,7 @@ void TestCheckWindow::a_later_file_wins()
     // file is asked for; whatever it hands over after that is too late.
     QSemaphore under_way, go_on;
     std::atomic<int> long_run = 0, too_late = 0;
-    CheckWindow w(QFile::encodeName(dir->filePath(u"none.tsv"_s)), example_path);
+    CheckWindow w(platform::from_qstring(dir->filePath(u"none.tsv"_s)), example_path);
     QSignalSpy checked(&w, &CheckWindow::checked);
     QVERIFY(checked.wait(in_time_ms));
     const auto late = [&](int run) {
@@ -494,9 +507,9 @@ void TestCheckWindow::a_later_file_wins()
         Qt::DirectConnection);
     connect(w.worker, &CheckRun::verdict, w.worker, late, Qt::DirectConnection);
     connect(w.worker, &CheckRun::finished, w.worker, late, Qt::DirectConnection);
-    w.check_file(QFile::encodeName(file()));
+    w.check_file(platform::from_qstring(file()));
     QVERIFY(under_way.tryAcquire(1, in_time_ms * 4));
-    w.check_file(QFile::encodeName(short_file));
+    w.check_file(platform::from_qstring(short_file));
     go_on.release();
     QVERIFY(checked.wait(in_time_ms * 4));
     QCOMPARE(too_late.load(), 0);
@@ -597,7 +610,7 @@ void TestCheckWindow::from_the_example()
     if (made) {
         QVERIFY(result.open(QIODevice::ReadOnly));
         QCOMPARE(result.readAll(), example_bytes);
-        const QString verdict = check_question_file(u"x"_s, QFile::encodeName(file())).summary;
+        const QString verdict = check_question_file(u"x"_s, platform::from_qstring(file())).summary;
         QTRY_COMPARE_WITH_TIMEOUT(w->verdict_label->text(), verdict, in_time_ms);
         QVERIFY(!w->btn_create->isVisible());
         return;
@@ -632,7 +645,8 @@ void TestCheckWindow::example_for_velnor_file()
     QVERIFY(!w.btn_open_folder->isEnabled());
     QVERIFY(w.btn_create->isVisibleTo(&w));
     QVERIFY(w.create_from_example());
-    const QString verdict = check_question_file(u"x"_s, QFile::encodeName(example_path)).summary;
+    const QString verdict =
+        check_question_file(u"x"_s, platform::from_qstring(example_path)).summary;
     QVERIFY(verdict.endsWith(u" questions will load."_s));
     QTRY_COMPARE_WITH_TIMEOUT(w.verdict_label->text(), verdict, in_time_ms);
     QVERIFY(w.btn_open_folder->isEnabled());
@@ -662,7 +676,7 @@ void TestCheckWindow::spoken()
     // check is asked for; the focus goes to where the teacher reads on.
     QVERIFY(write_in_place(file(), good_rows(2)));
     std::optional<CheckWindow> w;
-    w.emplace(QFile::encodeName(file()), example_path);
+    w.emplace(platform::from_qstring(file()), example_path);
     QSignalSpy checked(&*w, &CheckWindow::checked);
     w->show();
     w->activateWindow();
@@ -720,10 +734,13 @@ void TestCheckWindow::follows_a_name_not_utf8_data()
 
 void TestCheckWindow::follows_a_name_not_utf8()
 {
+#ifdef _WIN32
+    QSKIP("a name that is not UTF-8 is a POSIX name: Windows names are UTF-16");
+#else
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, home);
 
-    const QByteArray root = QFile::encodeName(dir->path()) + '/';
+    const QByteArray root = platform::from_qstring(dir->path()) + '/';
     const QByteArray path = root + file;
     std::error_code error;
     std::filesystem::create_directories(path.first(path.lastIndexOf('/')).toStdString(), error);
@@ -745,14 +762,18 @@ void TestCheckWindow::follows_a_name_not_utf8()
     QTRY_COMPARE_WITH_TIMEOUT(w.verdict_label->text(), u"3 questions will load."_s, in_time_ms);
     QVERIFY(write_at(path, good_rows(4)));
     QTRY_COMPARE_WITH_TIMEOUT(w.verdict_label->text(), u"4 questions will load."_s, in_time_ms);
+#endif
 }
 
 void TestCheckWindow::keeps_the_bytes_of_a_name()
 {
+#ifdef _WIN32
+    QSKIP("a name that is not UTF-8 is a POSIX name: Windows names are UTF-16");
+#else
     // Named relative to a working folder whose name is not UTF-8, dropped as
     // a file manager sends such a name, made from the example and opened:
     // each time the same bytes, never U+FFFD's.
-    const QByteArray root = QFile::encodeName(dir->path());
+    const QByteArray root = platform::from_qstring(dir->path());
     const QByteArray folder = root + "/caf\xE9";
     QCOMPARE(::mkdir(folder.constData(), 0700), 0);
     QVERIFY(write_at(folder + "/quiz.tsv", good_rows(1)));
@@ -803,6 +824,7 @@ void TestCheckWindow::keeps_the_bytes_of_a_name()
     QVERIFY(w->open_folder());
     QTRY_VERIFY_WITH_TIMEOUT(there(opened), in_time_ms);
     QCOMPARE(read_at(opened).split('\n').front(), url);
+#endif
 }
 
 void TestCheckWindow::follows_a_link_data()
@@ -842,6 +864,9 @@ void TestCheckWindow::follows_a_link_data()
 
 void TestCheckWindow::follows_a_link()
 {
+#ifdef _WIN32
+    QSKIP("symbolic links, as made here, are POSIX links");
+#else
     QFETCH(QByteArray, target);
     QFETCH(bool, relative);
     QFETCH(bool, hop);
@@ -849,7 +874,7 @@ void TestCheckWindow::follows_a_link()
     QFETCH(QStringList, changes);
     QFETCH(QStringList, verdicts);
 
-    const QByteArray root = QFile::encodeName(dir->path()) + '/';
+    const QByteArray root = platform::from_qstring(dir->path()) + '/';
     QCOMPARE(::mkdir((root + "synced").constData(), 0700), 0);
     const QByteArray real = root + target;
     if (rows > 0)
@@ -859,7 +884,7 @@ void TestCheckWindow::follows_a_link()
         QCOMPARE(::symlink(link_to.constData(), (root + "hop.tsv").constData()), 0);
         link_to = relative ? QByteArray("hop.tsv") : root + "hop.tsv";
     }
-    QCOMPARE(::symlink(link_to.constData(), QFile::encodeName(file()).constData()), 0);
+    QCOMPARE(::symlink(link_to.constData(), platform::from_qstring(file()).constData()), 0);
     std::optional<CheckWindow> w;
     QVERIFY(open(w));
     QCOMPARE(w->verdict_label->text(), rows > 0 ? u"%1 questions will load."_s.arg(rows)
@@ -877,6 +902,7 @@ void TestCheckWindow::follows_a_link()
             QCOMPARE(::unlink(real.constData()), 0);
         QTRY_COMPARE_WITH_TIMEOUT(w->verdict_label->text(), verdicts[i], in_time_ms);
     }
+#endif
 }
 
 void TestCheckWindow::keeps_its_place_data()
@@ -898,8 +924,7 @@ void TestCheckWindow::keeps_its_place()
     // Saved a while ago, so that its times tell any change made to it now.
     const QByteArray rows = header + "A\nB?\ta\tb\tc\td\t1\nC\nD\nE?\ta\tb\tc\td\t2\nF\n";
     QVERIFY(write_in_place(file(), rows));
-    const timespec an_hour_ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
-    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(file()).constData(), an_hour_ago, 0), 0);
+    QVERIFY(set_modified(file(), QDateTime::currentDateTime().addSecs(-3600)));
     std::optional<CheckWindow> w;
     QVERIFY(open(w));
     QCOMPARE(w->problems.rowCount(), 4);
@@ -948,8 +973,7 @@ void TestCheckWindow::looks_again_at_a_fresh_file()
     // happens beside it checks it again. Its time here is later than the
     // clock, as on a share whose clock is ahead, so that it stays so.
     QVERIFY(write_in_place(file(), good_rows(1)));
-    const timespec ahead[2] = {{::time(nullptr) + 60, 0}, {::time(nullptr) + 60, 0}};
-    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(file()).constData(), ahead, 0), 0);
+    QVERIFY(set_modified(file(), QDateTime::currentDateTime().addSecs(60)));
     std::optional<CheckWindow> w;
     QVERIFY(open(w));
     QSignalSpy checked(&*w, &CheckWindow::checked);
@@ -970,11 +994,11 @@ QByteArray TestCheckWindow::fake_opener(QProcessEnvironment &environment, const 
                            "{ printf '%s\\n' \"$1\"; env; } >\"$VELNOR_OPENED.new\"\n"
                            "mv \"$VELNOR_OPENED.new\" \"$VELNOR_OPENED\"\n");
     QFile::setPermissions(opener, QFile::ReadOwner | QFile::ExeOwner);
-    const QByteArray path = QFile::encodeName(bin) + ':' + qgetenv("PATH");
+    const QByteArray path = platform::from_qstring(bin) + ':' + qgetenv("PATH");
     qputenv("PATH", path);
     qputenv("VELNOR_OPENED", opened);
     environment.insert(u"PATH"_s, QString::fromLocal8Bit(path));
-    environment.insert(u"VELNOR_OPENED"_s, QFile::decodeName(opened));
+    environment.insert(u"VELNOR_OPENED"_s, platform::to_qstring(opened));
     return path;
 }
 
@@ -991,6 +1015,9 @@ void TestCheckWindow::opens_as_the_caller_data()
 
 void TestCheckWindow::opens_as_the_caller()
 {
+#ifdef _WIN32
+    QSKIP("xdg-open and the session bus are the Linux desktop's");
+#else
     // The program that opens the file runs in the environment the window
     // was started in, without the session bus the window settled on for
     // itself, and opening it leaves nothing behind.
@@ -1000,7 +1027,7 @@ void TestCheckWindow::opens_as_the_caller()
     QVERIFY(write_in_place(file(), good_rows(1)));
     std::optional<CheckWindow> w;
     QVERIFY(open(w));
-    const QByteArray root = QFile::encodeName(dir->path());
+    const QByteArray root = platform::from_qstring(dir->path());
     const auto bus_back = restore_environment_variable("DBUS_SESSION_BUS_ADDRESS");
     const auto runtime_back = restore_environment_variable("XDG_RUNTIME_DIR");
     const auto tmpdir_back = restore_environment_variable("TMPDIR");
@@ -1030,6 +1057,7 @@ void TestCheckWindow::opens_as_the_caller()
     QVERIFY(!there(root + "/run"));
     QCOMPARE(QDir(dir->path() + u"/tmp"_s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList());
+#endif
 }
 
 void TestCheckWindow::closes_at_once()
@@ -1038,14 +1066,14 @@ void TestCheckWindow::closes_at_once()
     // only for its encoding, with nothing to report on the way (every line
     // is 16 MiB of U+0000, with no room for its holes on disk), the window
     // goes at once.
-    const QByteArray path = QFile::encodeName(file());
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    QVERIFY(fd >= 0);
+    QFile sparse(file());
+    QVERIFY(sparse.open(QIODevice::WriteOnly | QIODevice::Truncate));
     constexpr qint64 size = qint64(4) << 30;
     constexpr qint64 line = qint64(16) << 20;
     for (qint64 end = line - 1; end < size; end += line)
-        QCOMPARE(::pwrite(fd, "\n", 1, end), 1);
-    QCOMPARE(::close(fd), 0);
+        QVERIFY(sparse.seek(end) && sparse.write("\n", 1) == 1);
+    sparse.close();
+    const QByteArray path = platform::from_qstring(file());
 
     std::optional<CheckWindow> w;
     w.emplace(path, example_path);
@@ -1095,7 +1123,7 @@ void TestCheckWindow::beyond_ascii()
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + u"/questions.tsv"_s;
     QVERIFY(write_in_place(path, header + "A\n" + "Caf\xE9?\ta\tb\tc\td\t1\n"));
-    CheckWindow w(QFile::encodeName(path), example_path);
+    CheckWindow w(platform::from_qstring(path), example_path);
     QSignalSpy checked(&w, &CheckWindow::checked);
     QVERIFY(checked.wait(in_time_ms));
     QCOMPARE(w.file_label->text(), u"File: "_s + path);
@@ -1150,7 +1178,7 @@ void TestCheckWindow::folder_made_later()
     // opened.
     const QString folder = dir->filePath(u"term 1/week 2"_s);
     const QString path = folder + u"/questions.tsv"_s;
-    CheckWindow w(QFile::encodeName(path), example_path);
+    CheckWindow w(platform::from_qstring(path), example_path);
     QSignalSpy checked(&w, &CheckWindow::checked);
     QVERIFY(checked.wait(in_time_ms));
     QCOMPARE(w.verdict_label->text(), built_in + "there is no such file.");
@@ -1226,7 +1254,8 @@ void TestCheckWindow::offer()
 
     QVERIFY(write_in_place(dir->filePath(u"notes"_s), "mine\n"));
     const QString path = dir->filePath(name);
-    CheckWindow w(QFile::encodeName(path), example ? example_path : dir->filePath(u"none.tsv"_s));
+    CheckWindow w(platform::from_qstring(path),
+                  example ? example_path : dir->filePath(u"none.tsv"_s));
     QSignalSpy checked(&w, &CheckWindow::checked);
     w.show();
     QVERIFY(checked.wait(in_time_ms));
@@ -1463,7 +1492,7 @@ void TestCheckWindow::first_run()
     // says what the new file holds; and it says once that Velnor reads the
     // file as it starts.
     std::optional<CheckWindow> w;
-    w.emplace(QFile::encodeName(file()), example_path);
+    w.emplace(platform::from_qstring(file()), example_path);
     QSignalSpy checked(&*w, &CheckWindow::checked);
     w->show();
     w->activateWindow();
