@@ -98,12 +98,22 @@ bool open_in_desktop(const QByteArray &path, const QProcessEnvironment &environm
 #endif
 }
 
-// Nothing at all at the path, not even a link to nowhere: only then may a
-// file be made there.
+// Nothing at all at the path, not even a link to nowhere, and a folder the
+// nearest thing above it: only then may a file be made there. (Windows tells
+// no ENOTDIR from ENOENT when a file stands where a folder would.)
 bool nothing_at(const QByteArray &file)
 {
     int error = 0;
-    return !file.isEmpty() && !platform::anything_at(file, &error) && error == ENOENT;
+    if (file.isEmpty() || platform::anything_at(file, &error) || error != ENOENT)
+        return false;
+    for (QByteArray above = platform::parent_folder(file);;) {
+        if (platform::anything_at(above))
+            return platform::stat_path(above).kind == platform::Kind::Folder;
+        const QByteArray next = platform::parent_folder(above);
+        if (next == above)
+            return false;
+        above = next;
+    }
 }
 
 QString counted(const QString &label, qsizetype n)
@@ -312,7 +322,7 @@ CheckWindow::CheckWindow(const QByteArray &file, const QString &example)
 
     if (velnor_file) {
         const QByteArray folder = data_folder();
-        path = folder.isEmpty() ? QByteArray() : folder + "/questions.tsv";
+        path = folder.isEmpty() ? QByteArray() : folder + platform::separator + "questions.tsv";
     } else {
         path = absolute(file);
     }

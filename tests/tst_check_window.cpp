@@ -63,6 +63,12 @@ const QString example_path = QStringLiteral(VELNOR_SOURCE_DIR "/examples/questio
 // on a loaded machine.
 constexpr int in_time_ms = 5000;
 
+// A path as the window shows it: as the system writes it.
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
 // A file of `n` good questions: "Q1?" with options a to d, the answer 2.
 QByteArray good_rows(int n)
 {
@@ -385,7 +391,7 @@ void TestCheckWindow::report()
         QVERIFY(write_in_place(file(), bytes));
     std::optional<CheckWindow> w;
     QVERIFY(open(w));
-    QCOMPARE(w->file_label->text(), u"File: "_s + file());
+    QCOMPARE(w->file_label->text(), u"File: "_s + shown(file()));
     QCOMPARE(w->verdict_label->text(), verdict);
     QCOMPARE(shown_problems(*w), problems);
     QCOMPARE(shown_questions(*w), questions);
@@ -548,7 +554,7 @@ void TestCheckWindow::drop()
     QCoreApplication::sendEvent(&*w, &drop);
     QVERIFY(drop.isAccepted());
     QTRY_COMPARE_WITH_TIMEOUT(w->verdict_label->text(), u"3 questions will load."_s, in_time_ms);
-    QCOMPARE(w->file_label->text(), u"File: "_s + dropped);
+    QCOMPARE(w->file_label->text(), u"File: "_s + shown(dropped));
 
     // From then on it is that file that is followed.
     QVERIFY(write_by_rename(dropped, good_rows(5)));
@@ -635,7 +641,7 @@ void TestCheckWindow::example_for_velnor_file()
     CheckWindow w(QByteArray(), example_path);
     QSignalSpy checked(&w, &CheckWindow::checked);
     QVERIFY(checked.wait(in_time_ms));
-    QCOMPARE(w.file_label->text(), u"File: "_s + folder + u"/questions.tsv"_s);
+    QCOMPARE(w.file_label->text(), u"File: "_s + shown(folder + u"/questions.tsv"_s));
     QCOMPARE(shown_problems(w),
              QStringList{folder
                          + u": this folder does not exist yet; Velnor creates it when it starts, "
@@ -685,7 +691,7 @@ void TestCheckWindow::spoken()
     QTRY_COMPARE(told(*w), u"2 questions will load."_s);
     QCOMPARE(w->focusWidget(), w->btn_again);
     QCOMPARE(QAccessible::queryAccessibleInterface(w->announcer.bar)->text(QAccessible::Name),
-             u"File: "_s + file() + u" 2 questions will load."_s);
+             u"File: "_s + shown(file()) + u" 2 questions will load."_s);
 
     QVERIFY(write_in_place(file(), header + "Q1?\ta\tb\t\td\t2\n" + "Q2?\ta\tb\tc\td\t2\n"));
     QTRY_COMPARE_WITH_TIMEOUT(told(*w), u"2 questions will load."_s, in_time_ms);
@@ -1126,7 +1132,7 @@ void TestCheckWindow::beyond_ascii()
     CheckWindow w(platform::from_qstring(path), example_path);
     QSignalSpy checked(&w, &CheckWindow::checked);
     QVERIFY(checked.wait(in_time_ms));
-    QCOMPARE(w.file_label->text(), u"File: "_s + path);
+    QCOMPARE(w.file_label->text(), u"File: "_s + shown(path));
     const QStringList messages = checker_messages(path);
     QCOMPARE(messages.size(), 2);
     QCOMPARE(shown_problems(w), (QStringList{u"Row 2: "_s + messages[0].sliced(path.size() + 4),
@@ -1287,7 +1293,7 @@ void TestCheckWindow::drop_on_velnor_file()
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&w, &drop);
     QTRY_COMPARE_WITH_TIMEOUT(w.verdict_label->text(), u"3 questions will load."_s, in_time_ms);
-    QCOMPARE(w.file_label->text(), u"File: "_s + dropped);
+    QCOMPARE(w.file_label->text(), u"File: "_s + shown(dropped));
     QCOMPARE(w.questions.rowCount(), 3);
 }
 

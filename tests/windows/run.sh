@@ -77,9 +77,16 @@ for l in lines: print(l)
 PY
 }
 
+# Whether the test uses Qt's GUI, as what it imports tells: only then has it
+# a platform to run on.
+uses_gui() {
+    x86_64-w64-mingw32-objdump -p "$build/tests/$1.exe" | grep -q 'DLL Name: Qt6Gui'
+}
+
 run_test() { # NAME PLATFORM: runs it, its exit status in $work/NAME-PLATFORM.status
-    local name=$1 platform=$2 status=0
-    (cd "$build/tests" && timeout 900 wine "$name.exe" -platform "$(platform_option "$platform")" \
+    local name=$1 platform=$2 status=0 options=()
+    uses_gui "$name" && options=(-platform "$(platform_option "$platform")")
+    (cd "$build/tests" && timeout 900 wine "$name.exe" "${options[@]}" \
         -o "$(winepath -w "$work/$name-$platform.xml"),junitxml" \
         -o "$(winepath -w "$work/$name-$platform.txt"),txt" \
         >"$work/$name-$platform.out" 2>&1) || status=$?
@@ -117,14 +124,17 @@ for name in $tests; do
     fi
 done
 for run in "${runs[@]}"; do wait "$run"; done
-for name in $tests; do
+# A test without a GUI ran once, above, as "offscreen".
+gui_tests=$(for name in $tests; do uses_gui "$name" && echo "$name"; done)
+for name in $gui_tests; do
     run_test "$name" windows
 done
 wineserver -w
-for platform in offscreen windows; do
-    for name in $tests; do
-        report_test "$name" "$platform"
-    done
+for name in $tests; do
+    report_test "$name" offscreen
+done
+for name in $gui_tests; do
+    report_test "$name" windows
 done
 
 # --- 2. velnor-check.exe against Linux, byte for byte ---------------------------
