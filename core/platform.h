@@ -57,6 +57,13 @@ bool make_folders(const QByteArray &path, std::error_code *why = nullptr);
 // The folder a path is in: "." for a bare name, the root for one at the root.
 QByteArray parent_folder(const QByteArray &path);
 
+// The last part of a path: the name of the file or folder it leads to.
+QByteArray file_name(const QByteArray &path);
+
+// The names of what is in a folder, "." and ".." left out; empty when it
+// cannot be read.
+QByteArrayList folder_entries(const QByteArray &folder);
+
 bool is_absolute(const QByteArray &path);
 
 // The working folder as the system names it; empty when it cannot be told.

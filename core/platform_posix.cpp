@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -79,6 +80,26 @@ QByteArray parent_folder(const QByteArray &path)
 bool is_absolute(const QByteArray &path)
 {
     return path.startsWith('/');
+}
+
+QByteArray file_name(const QByteArray &path)
+{
+    return path.sliced(path.lastIndexOf('/') + 1);
+}
+
+QByteArrayList folder_entries(const QByteArray &folder)
+{
+    QByteArrayList names;
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    ::closedir(dir);
+    return names;
 }
 
 QByteArray current_folder()

@@ -100,6 +100,24 @@ QByteArray parent_folder(const QByteArray &path)
     return path.first(slash);
 }
 
+QByteArray file_name(const QByteArray &path)
+{
+    qsizetype start = path.size();
+    while (start > 0 && !is_separator(path[start - 1]) && !(start == 2 && path[1] == ':'))
+        --start;
+    return path.sliced(start);
+}
+
+QByteArrayList folder_entries(const QByteArray &folder)
+{
+    QByteArrayList names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(std::filesystem::path(wide(folder)), error), end;
+         !error && entry != end; entry.increment(error))
+        names.append(QString::fromStdWString(entry->path().filename().wstring()).toUtf8());
+    return names;
+}
+
 bool is_absolute(const QByteArray &path)
 {
     return QDir::isAbsolutePath(to_qstring(path));

@@ -15,10 +15,6 @@
 #include <optional>
 #include <utility>
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -921,10 +917,7 @@ QString save_steps(const QString &file)
 // or as a spreadsheet.
 void tell_near_misses(CheckReport &report, const CheckSink &sink, const QByteArray &path)
 {
-    const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray folder =
-        slash < 0 ? QByteArray(".") : path.first(std::max<qsizetype>(slash, 1));
-    const QByteArray base = path.sliced(slash + 1);
+    const QByteArray base = platform::file_name(path);
     QByteArray stem = ascii_lower(base);
     if (stem.endsWith(".tsv"))
         stem.chop(4);
@@ -933,24 +926,20 @@ void tell_near_misses(CheckReport &report, const CheckSink &sink, const QByteArr
     const char *const texts[] = {".tsv", ".csv", ".tsv.csv", ".txt", ".tsv.txt"};
     const char *const sheets[] = {".ods", ".xlsx", ".xls", ".tsv.ods", ".tsv.xlsx"};
     QList<std::pair<QByteArray, bool>> found; // and whether it is a spreadsheet
-    if (DIR *dir = ::opendir(folder.constData())) {
-        while (const dirent *entry = ::readdir(dir)) {
-            const QByteArray name(entry->d_name);
-            if (name == base)
-                continue;
-            const QByteArray lower = ascii_lower(name);
-            const auto is = [&](const char *ending) { return lower == stem + ending; };
-            if (std::any_of(std::begin(texts), std::end(texts), is))
-                found.append({name, false});
-            else if (std::any_of(std::begin(sheets), std::end(sheets), is))
-                found.append({name, true});
-        }
-        ::closedir(dir);
+    for (const QByteArray &name : platform::folder_entries(platform::parent_folder(path))) {
+        if (name == base)
+            continue;
+        const QByteArray lower = ascii_lower(name);
+        const auto is = [&](const char *ending) { return lower == stem + ending; };
+        if (std::any_of(std::begin(texts), std::end(texts), is))
+            found.append({name, false});
+        else if (std::any_of(std::begin(sheets), std::end(sheets), is))
+            found.append({name, true});
     }
     std::sort(found.begin(), found.end());
     const QString wanted = display_path(base);
     for (const auto &[name, sheet] : found) {
-        const QString shown = display_path(slash < 0 ? name : path.first(slash + 1) + name);
+        const QString shown = display_path(path.first(path.size() - base.size()) + name);
         if (sheet) {
             say(report, sink,
                 about_file(shown, MessageKind::NearMissSpreadsheet,

@@ -1069,6 +1069,10 @@ void TestCheck::near_misses()
 {
     QFETCH(QStringList, there);
     QFETCH(QStringList, expected);
+#ifdef _WIN32
+    if (there == QStringList{u"Questions.tsv"_s})
+        QSKIP("names that differ only in capital letters are one name on Windows");
+#endif
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     for (const QString &name : there) {
@@ -1354,8 +1358,10 @@ void TestCheck::window_program_missing()
     QVERIFY(QFile::copy(QStringLiteral(VELNOR_CHECK), copy));
     const Run run =
         velnor_check({u"--window"_s, u"quiz.tsv"_s}, QDir::tempPath(), dir.path(), copy);
-    QCOMPARE(run.err, u"velnor-check: cannot open a window: "_s + dir.path()
-                          + u"/bin/" VELNOR_WINDOW_INSTALLED ": No such file or directory\n"_s);
+    QCOMPARE(run.err,
+             u"velnor-check: cannot open a window: "_s
+                 + QDir::toNativeSeparators(dir.path() + u"/bin/" VELNOR_WINDOW_INSTALLED ""_s)
+                 + u": No such file or directory\n"_s);
     QCOMPARE(run.out, QStringList());
     QCOMPARE(run.status, 1);
 }

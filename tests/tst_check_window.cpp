@@ -418,7 +418,7 @@ void TestCheckWindow::report()
         messages << message;
         const qsizetype line = index.data(ProblemModel::LineRole).toLongLong();
         const qsizetype column = index.data(ProblemModel::ColumnRole).toLongLong();
-        QString place = file() + u':';
+        QString place = shown(file()) + u':';
         if (line > 0)
             place += QString::number(line) + u':';
         if (column > 0)
@@ -643,10 +643,10 @@ void TestCheckWindow::example_for_velnor_file()
     QVERIFY(checked.wait(in_time_ms));
     QCOMPARE(w.file_label->text(), u"File: "_s + shown(folder + u"/questions.tsv"_s));
     QCOMPARE(shown_problems(w),
-             QStringList{folder
+             QStringList{shown(folder)
                          + u": this folder does not exist yet; Velnor creates it when it starts, "
                            "and reads its questions from "_s
-                         + folder + u"/questions.tsv"_s});
+                         + shown(folder + u"/questions.tsv"_s)});
     QCOMPARE(w.verdict_label->text(), built_in + "there is no question file yet.");
     QVERIFY(!w.btn_open_folder->isEnabled());
     QVERIFY(w.btn_create->isVisibleTo(&w));

@@ -380,8 +380,8 @@ void TestMainWindow::gives_way_from_the_bottom_data()
 {
     // How much height is missing, named by the widget that should give way:
     // "status" takes away all of the status line's share (its 6 px margin
-    // included), "info_frame/2" additionally half of the feedback row, and so on
-    // upwards through bar, options, q_frame and header.
+    // included), "info_frame/2" additionally half of the feedback row's height,
+    // and so on upwards through bar, options, q_frame and header.
     QTest::addColumn<QString>("short_by");
     // The rows of main from the top, then the status line: "1" whole, "c" cut, "-" hidden.
     QTest::addColumn<QString>("expected");
@@ -440,8 +440,10 @@ void TestMainWindow::gives_way_from_the_bottom()
             const int height = share.widget->sizeHint().height();
             if (share.widget->objectName() == name
                 || (name == "status" && share.widget == w.status)) {
-                missing += short_by.endsWith("/2") ? share.below + height / 2
-                                                   : share.below + height + share.above;
+                // The margin below a row is kept, so that what is missing
+                // comes off the row itself.
+                missing +=
+                    short_by.endsWith("/2") ? height / 2 : share.below + height + share.above;
                 break;
             }
             missing += share.below + height + share.above;

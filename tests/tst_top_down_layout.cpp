@@ -52,7 +52,7 @@ void TestTopDownLayout::places_rows()
     QFETCH(int, stretch_row);
     QFETCH(QStringList, expected);
 
-    QWidget window;
+    QWidget window(nullptr, Qt::FramelessWindowHint);
     auto *layout = new TopDownLayout(&window);
     QList<Block *> blocks{new Block(20, &window), new Block(30, &window), new Block(40, &window)};
     layout->add_row(blocks[0], {1, 5, 2, 10});
@@ -88,7 +88,9 @@ void TestTopDownLayout::places_rows()
 
 void TestTopDownLayout::never_constrains_the_window()
 {
-    QWidget window;
+    // Without a frame, since Windows keeps a window with a title bar at least
+    // as wide as its buttons.
+    QWidget window(nullptr, Qt::FramelessWindowHint);
     auto *layout = new TopDownLayout(&window);
     auto *block = new Block(300, &window);
     layout->add_row(block);

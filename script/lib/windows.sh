@@ -49,7 +49,7 @@ windows_build_packages=(
 windows_test_packages=(
     wine wine64 xvfb xauth xdotool x11-utils procps file
     imagemagick librsvg2-bin icoutils nsis zip unzip
-    fonts-liberation2 fonts-noto-color-emoji
+    fonts-liberation2 fonts-noto-color-emoji fontconfig python3-fonttools
 )
 
 # windows_recipe_hash SOURCE_DIR: a short hash of what the Qt is built from,
@@ -335,15 +335,47 @@ make_wine_prefix() {
     # to download them.
     export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
     mkdir -p "$WINEPREFIX"
+    # No Windows has a colour-emoji font in the CBDT form of Noto Color Emoji
+    # (Windows's own, Segoe UI Emoji, is COLR), and with it under Wine a
+    # minimal Qt program that draws a check mark hangs in DirectWrite, Qt's
+    # engine on Windows, and crashes in GDI (tests/windows/font_fallback.cpp).
+    # So Wine is not shown it; the offscreen platform still uses it, through
+    # FreeType.
+    local emoji
+    emoji=$(fc-match -f '%{file}' 'Noto Color Emoji')
+    cat >"$WINEPREFIX/fonts.conf" <<EOF || return
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <selectfont><rejectfont><glob>$emoji</glob></rejectfont></selectfont>
+</fontconfig>
+EOF
+    export FONTCONFIG_FILE=$WINEPREFIX/fonts.conf
     DISPLAY='' wine wineboot --init >/dev/null 2>&1 || return
-    # A user's Windows has Arial; Liberation Sans has its metrics. Windows
-    # looks a missing family up in FontSubstitutes; Wine's own replacement
-    # list makes "Arial" a family that programs listing the fonts also see.
-    local sans=Liberation\ Sans
-    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
-        /v Arial /t REG_SZ /d "$sans" /f >/dev/null 2>&1 || return
-    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' \
-        /v Arial /t REG_SZ /d "$sans" /f >/dev/null 2>&1 || return
+    # A user's Windows has Arial. Liberation Sans has its metrics, and is
+    # installed as Arial under Arial's own name: DirectWrite, which Qt uses,
+    # finds a family by the name inside the font file and reads no GDI
+    # substitutes. The offscreen platform reads the fonts of QT_QPA_FONTDIR
+    # alone; Wine passes no QT_ variable on, so it is in the user's
+    # environment in the registry, with the colour-emoji font beside Arial.
+    local fonts=$WINEPREFIX/drive_c/windows/Fonts liberation
+    liberation=$(dirname "$(fc-match -f '%{file}' 'Liberation Sans:style=Regular')")
+    python3 "$(dirname "${BASH_SOURCE[0]}")/arial_from_liberation.py" \
+        "$liberation/LiberationSans-Regular.ttf" "$liberation/LiberationSans-Bold.ttf" \
+        "$fonts" || return
+    local face file
+    for face in "Arial (TrueType)=arial.ttf" "Arial Bold (TrueType)=arialbd.ttf"; do
+        wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' \
+            /v "${face%=*}" /t REG_SZ /d "${face#*=}" /f >/dev/null 2>&1 || return
+    done
+    mkdir -p "$WINEPREFIX/offscreen-fonts"
+    for file in arial.ttf arialbd.ttf; do
+        cp "$fonts/$file" "$WINEPREFIX/offscreen-fonts/"
+    done
+    cp "$emoji" "$WINEPREFIX/offscreen-fonts/"
+    wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /t REG_SZ \
+        /d "$(winepath -w "$WINEPREFIX/offscreen-fonts")" /f >/dev/null 2>&1 || return
     wineserver -w
 }
 

@@ -80,7 +80,7 @@ PY
 # Whether the test uses Qt's GUI, as what it imports tells: only then has it
 # a platform to run on.
 uses_gui() {
-    x86_64-w64-mingw32-objdump -p "$build/tests/$1.exe" | grep -q 'DLL Name: Qt6Gui'
+    x86_64-w64-mingw32-objdump -p "$build/tests/$1.exe" | grep -c -E 'DLL Name: Qt6(Gui|Widgets)' >/dev/null
 }
 
 run_test() { # NAME PLATFORM: runs it, its exit status in $work/NAME-PLATFORM.status
@@ -111,25 +111,19 @@ report_test() { # NAME PLATFORM
 
 tests=$(cd "$build/tests" && ls tst_*.exe 2>/dev/null | sed 's/\.exe$//')
 [ -n "$tests" ] || fail "no test binaries in $build/tests"
-# Offscreen, nothing is shared but the prefix, so they run side by side; on
-# the windows platform they share the display and its focus, one at a time.
-# (Xvfb is a child too, so each run is waited for by its own id.)
-runs=()
-for name in $tests; do
-    run_test "$name" offscreen &
-    runs+=($!)
-    if [ "${#runs[@]}" -ge 3 ]; then
-        wait "${runs[0]}"
-        runs=("${runs[@]:1}")
-    fi
-done
-for run in "${runs[@]}"; do wait "$run"; done
-# A test without a GUI ran once, above, as "offscreen".
+# One at a time, each with a Wine server of its own: tests run side by side,
+# or one after another in the same server, leave Wine unable to make windows
+# after a while (CreateWindowEx fails, with no error).
 gui_tests=$(for name in $tests; do uses_gui "$name" && echo "$name"; done)
+for name in $tests; do
+    run_test "$name" offscreen
+    wineserver -w
+done
+# A test without a GUI ran once, above, as "offscreen".
 for name in $gui_tests; do
     run_test "$name" windows
+    wineserver -w
 done
-wineserver -w
 for name in $tests; do
     report_test "$name" offscreen
 done
@@ -168,14 +162,10 @@ say "velnor-check.exe: $compared runs compared with Linux byte for byte"
 # --- 3. the real velnor.exe, played through ------------------------------------
 home=$work/Ζωή
 mkdir -p "$home"
-velnor_window() { xdotool search --name '^Velnor$' 2>/dev/null | head -n 1; }
-keys() {
-    local key
-    for key; do
-        xdotool key "$key"
-        sleep 0.3
-    done
-}
+velnor_window() { xdotool search --onlyvisible --name '^Velnor$' 2>/dev/null | head -n 1; }
+# Typed at a person's pace; each key waits for none of the window's work,
+# since a window takes its keys in the order they come.
+keys() { xdotool key --delay 150 "$@"; }
 # Wine sets USERPROFILE itself and passes no variable of its own from here:
 # cmd sets it for the program, and waits for it.
 (
@@ -188,7 +178,6 @@ if ! wait_for 60 velnor_window; then
     bad "velnor.exe: no window titled Velnor; stderr: $(head -c 2000 "$work/velnor.err")"
 else
     wid=$(velnor_window)
-    sleep 1
     # Keys go where the focus is, as a person's do; Wine gives its new
     # window the focus, and this makes sure of it.
     xdotool windowfocus --sync "$wid" 2>/dev/null || true
@@ -199,9 +188,15 @@ else
     keys space Tab space
     kill -0 "$app" 2>/dev/null || bad "velnor.exe ended during the quiz; stderr: $(head -c 2000 "$work/velnor.err")"
     keys space
-    sleep 1
     shot=${VELNOR_SCREENSHOT:-$work/velnor-windows.png}
-    import -window "$wid" "$shot" || bad "velnor.exe: no screenshot"
+    # Kept once two looks in a row agree: the window has drawn its last key.
+    settled() {
+        import -window "$wid" "ppm:$work/look.ppm" 2>/dev/null || return 1
+        cmp -s "$work/look.ppm" "$work/last.ppm" && return 0
+        mv "$work/look.ppm" "$work/last.ppm"
+        return 1
+    }
+    wait_for 20 settled && convert "ppm:$work/last.ppm" "$shot" || bad "velnor.exe: no screenshot"
     say "velnor.exe: screenshot of the end screen in $shot"
     keys alt+F4
     wait_for 20 sh -c "! kill -0 $app" || bad "velnor.exe still running after Alt+F4"
