@@ -30,6 +30,9 @@ source "$src/script/lib/windows.sh"
 # of its own to the Linux desktop.
 export HOME=$work/home
 mkdir -p "$HOME"
+# Without a runtime folder Wine says so on stderr at each start.
+export XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 make_wine_prefix "$work/wine" || fail "cannot make a Wine prefix"
 trap 'wineserver -k 2>/dev/null || true; _xvfb_cleanup' EXIT
