@@ -131,7 +131,7 @@ _windows_qt_in_root() {
         "on 8 idle cores this takes some 40 minutes. The log: $debian_root/work/build-qt.log"
     local started=$SECONDS status=0
     in_debian_root 'cd /work/velnor
-        script/windows/build-qt "$1" >/work/build-qt.log 2>&1 || { tail -n 60 /work/build-qt.log; exit 1; }
+        nice -n 10 script/windows/build-qt "$1" >/work/build-qt.log 2>&1 || { tail -n 60 /work/build-qt.log; exit 1; }
         times >/work/times' "$windows_qt_prefix" || status=$?
     keep_downloads || true
     if [ "$status" -ne 0 ]; then
@@ -245,7 +245,7 @@ test_on_windows() {
         ensure_packages "${windows_build_packages[@]}" "${windows_test_packages[@]}"
         export VELNOR_ALL_TOOLS=1
         cmake --preset windows
-        cmake --build --preset windows -j"$(nproc)"
+        nice -n 10 cmake --build --preset windows -j"$(nproc)"
         tests/windows/run.sh build/windows
         script/package --windows
         tests/windows/package.sh build/package' || status=$?
