@@ -121,6 +121,9 @@ _windows_qt_in_root() {
         echo "The Qt for Windows is in the cache: $windows_qt_dir"
         mkdir -p "$debian_root$windows_qt_prefix"
         cp -a "$windows_qt_dir/qt/." "$debian_root$windows_qt_prefix/"
+        # Written again from this recipe, which the cache's name says is the
+        # one it was built from, so that a better wording reaches the packages.
+        _windows_source_txt "$clone" "$version" "$hash" >"$debian_root$windows_qt_prefix/SOURCE.txt"
         exec {windows_qt_lock}>&-
         return 0
     fi
@@ -128,7 +131,7 @@ _windows_qt_in_root() {
         "on 8 idle cores this takes some 40 minutes. The log: $debian_root/work/build-qt.log"
     local started=$SECONDS status=0
     in_debian_root 'cd /work/velnor
-        script/windows/build-qt "$1" >/work/build-qt.log 2>&1 || { tail -n 60 /work/build-qt.log; exit 1; }
+        nice -n 10 script/windows/build-qt "$1" >/work/build-qt.log 2>&1 || { tail -n 60 /work/build-qt.log; exit 1; }
         times >/work/times' "$windows_qt_prefix" || status=$?
     keep_downloads || true
     if [ "$status" -ne 0 ]; then
@@ -208,10 +211,13 @@ MinGW-w64 against Debian's own Qt tools: the script script/windows/build-qt,
 the toolchain cmake/mingw-w64.cmake and these changes of Qt's source, each in
 script/windows/qt-patches/ of Velnor's source and in patches/ beside this file:
 EOF
+    local none=1
     for p in "$clone"/script/windows/qt-patches/*.patch; do
         [ -e "$p" ] || continue
         printf '  %s: %s\n' "${p##*/}" "$(head -n 1 "$p" | sed 's/^# *//')"
+        none=
     done
+    [ -z "$none" ] || echo "  none: Debian's source is built as Debian ships it."
 }
 
 # test_on_windows: the lane. A fresh Debian 13 root, the cached Qt (built
@@ -239,7 +245,7 @@ test_on_windows() {
         ensure_packages "${windows_build_packages[@]}" "${windows_test_packages[@]}"
         export VELNOR_ALL_TOOLS=1
         cmake --preset windows
-        cmake --build --preset windows -j"$(nproc)"
+        nice -n 10 cmake --build --preset windows -j"$(nproc)"
         tests/windows/run.sh build/windows
         script/package --windows
         tests/windows/package.sh build/package' || status=$?

@@ -143,7 +143,9 @@ TEXT
 
 # windows_package BUILD_DIR QT_PREFIX OUT_DIR
 windows_package() {
-    local build=$1 qt=$2 out=$3 src version compiler machine bindir name work
+    local build qt=$2 out=$3 src version compiler machine bindir name work
+    # Absolute: makensis runs in the staging folder.
+    build=$(cd "$1" && pwd) || return
     src=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
     version=$(sed -n 's/^project(velnor VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
     compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake)

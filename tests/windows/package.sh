@@ -7,7 +7,8 @@
 # uninstaller, the two Start-menu entries and the entry under Installed apps,
 # and a second install over it leaves the same files; the installed Velnor
 # starts, makes Documents\Velnor, and at its next start opens the question
-# file there; the copy unpacked from the zip starts too; a silent uninstall
+# file there; the installed check window starts, and velnor-check finds that
+# file sound; the copy unpacked from the zip starts too; a silent uninstall
 # then leaves nothing of Velnor in the programs folder, the Start menu or the
 # user's registry, and the questions in Documents\Velnor as they were.
 #   package.sh PACKAGE_DIR
@@ -30,6 +31,9 @@ source "$src/script/lib/windows.sh"
 # of its own to the Linux desktop.
 export HOME=$work/home
 mkdir -p "$HOME"
+# Without a runtime folder Wine says so on stderr at each start.
+export XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 make_wine_prefix "$work/wine" || fail "cannot make a Wine prefix"
 trap 'wineserver -k 2>/dev/null || true; _xvfb_cleanup' EXIT
@@ -71,15 +75,17 @@ wine_run "$setup" /S || fail "the second install exited with status $?"
 same_files "after a second install"
 
 start_xvfb 1024x768
-_shown() { [ -n "$(velnor_window)" ]; }
-# start_velnor EXE [TRACE]: starts EXE, waits for its window, closes it as
-# Windows closes a window asked to, and checks that it exited with 0.
+title=Velnor
+_shown() { xwininfo -root -tree 2>/dev/null | grep -qF "\"$title\": ("; }
+# start_velnor EXE [TRACE]: starts EXE, waits for its window (titled $title),
+# closes it as Windows closes a window asked to, and checks that it exited
+# with 0.
 start_velnor() {
     local exe=$1 trace=${2:-/dev/null} pid status=0
     WINEDEBUG=${2:+trace+file} wine "$exe" >/dev/null 2>"$trace" &
     pid=$!
     pids+=("$pid")
-    wait_for 60 _shown || fail "no Velnor window from $exe"
+    wait_for 60 _shown || fail "no window \"$title\" from $exe"
     wine taskkill /im "${exe##*/}" >/dev/null 2>&1 || fail "taskkill could not close ${exe##*/}"
     wait "$pid" || status=$?
     [ "$status" -eq 0 ] || fail "${exe##*/} exited with status $status"
@@ -93,6 +99,11 @@ cp "$src/examples/questions.tsv" "$data/questions.tsv"
 start_velnor "$installed/velnor.exe" "$work/trace"
 grep -q 'NtCreateFile .*Documents\\\\Velnor\\\\questions\.tsv' "$work/trace" \
     || fail "the installed Velnor did not open Documents\\Velnor\\questions.tsv"
+
+echo "Starting the installed check window and velnor-check"
+title="Check the Question File" start_velnor "$installed/velnor-check-window.exe"
+wine "$installed/velnor-check.exe" >"$work/check.out" 2>&1 \
+    || fail "the installed velnor-check.exe found fault with the example questions: $(cat "$work/check.out")"
 
 echo "Starting the copy from the zip"
 portable=$work/portable
