@@ -218,6 +218,10 @@ private Q_SLOTS:
     void looks_again_at_a_fresh_file();
     void opens_as_the_caller_data();
     void opens_as_the_caller();
+    void opens_with_the_desktop_data();
+    void opens_with_the_desktop();
+    void says_why_not_opened_data();
+    void says_why_not_opened();
     void closes_at_once();
 
     void long_report();
@@ -257,9 +261,12 @@ private:
     // Opens a window on file() and waits for its first check.
     bool open(std::optional<CheckWindow> &w);
 
-    // A fake xdg-open, first on PATH, that writes what it was handed and
-    // its environment to `opened`.
-    QByteArray fake_opener(QProcessEnvironment &environment, const QByteArray &opened);
+    // Fake openers, first on PATH, each of which writes the URL it was
+    // handed, itself with its arguments and its environment to `opened`, and
+    // ends with `status`.
+    QByteArray fake_opener(QProcessEnvironment &environment, const QByteArray &opened,
+                           const QStringList &names = {u"gio"_s, u"kde-open"_s, u"xdg-open"_s},
+                           int status = 0);
 
     std::optional<QTemporaryDir> dir;
 };
@@ -961,15 +968,22 @@ void TestCheckWindow::looks_again_at_a_fresh_file()
     QVERIFY(!checked.wait(FileWatch::settle_ms * 4));
 }
 
-QByteArray TestCheckWindow::fake_opener(QProcessEnvironment &environment, const QByteArray &opened)
+QByteArray TestCheckWindow::fake_opener(QProcessEnvironment &environment, const QByteArray &opened,
+                                        const QStringList &names, int status)
 {
     const QString bin = dir->filePath(u"bin"_s);
     QDir().mkpath(bin);
-    const QString opener = bin + u"/xdg-open"_s;
-    write_in_place(opener, "#!/bin/sh\n"
-                           "{ printf '%s\\n' \"$1\"; env; } >\"$VELNOR_OPENED.new\"\n"
-                           "mv \"$VELNOR_OPENED.new\" \"$VELNOR_OPENED\"\n");
-    QFile::setPermissions(opener, QFile::ReadOwner | QFile::ExeOwner);
+    for (const QString &name : names) {
+        const QString opener = bin + u'/' + name;
+        write_in_place(opener, "#!/bin/sh\n"
+                               "for url; do :; done\n"
+                               "{ printf '%s\\n' \"$url\" \"${0##*/} $*\"; /usr/bin/env; } "
+                               ">\"$VELNOR_OPENED.new\"\n"
+                               "/bin/mv \"$VELNOR_OPENED.new\" \"$VELNOR_OPENED\"\n"
+                               "exit "
+                                   + QByteArray::number(status) + "\n");
+        QFile::setPermissions(opener, QFile::ReadOwner | QFile::ExeOwner);
+    }
     const QByteArray path = QFile::encodeName(bin) + ':' + qgetenv("PATH");
     qputenv("PATH", path);
     qputenv("VELNOR_OPENED", opened);
@@ -1030,6 +1044,118 @@ void TestCheckWindow::opens_as_the_caller()
     QVERIFY(!there(root + "/run"));
     QCOMPARE(QDir(dir->path() + u"/tmp"_s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList());
+}
+
+void TestCheckWindow::opens_with_the_desktop_data()
+{
+    // The desktop (XDG_CURRENT_DESKTOP), the openers on PATH, and the one
+    // that must open the file, with its arguments before the URL.
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QStringList>("openers");
+    QTest::addColumn<QByteArray>("used");
+
+    const QStringList all{u"gio"_s, u"kde-open"_s, u"kde-open5"_s, u"xdg-open"_s};
+    QTest::newRow("GLib's, by the file's type") << QString() << all << QByteArray("gio open");
+    QTest::newRow("GLib's on GNOME") << u"ubuntu:GNOME"_s << all << QByteArray("gio open");
+    QTest::newRow("KDE's on Plasma") << u"KDE"_s << all << QByteArray("kde-open");
+    QTest::newRow("KDE's on Plasma 5")
+        << u"KDE"_s << QStringList{u"gio"_s, u"kde-open5"_s} << QByteArray("kde-open5");
+    QTest::newRow("GLib's on Plasma without KDE's")
+        << u"KDE"_s << QStringList{u"gio"_s, u"xdg-open"_s} << QByteArray("gio open");
+    QTest::newRow("xdg-open alone")
+        << QString() << QStringList{u"xdg-open"_s} << QByteArray("xdg-open");
+}
+
+void TestCheckWindow::opens_with_the_desktop()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QStringList, openers);
+    QFETCH(QByteArray, used);
+
+    QVERIFY(write_in_place(file(), good_rows(1)));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    const auto path_back = restore_environment_variable("PATH");
+    const auto opened_back = restore_environment_variable("VELNOR_OPENED");
+    QProcessEnvironment environment;
+    const QByteArray opened = QFile::encodeName(dir->path()) + "/opened";
+    fake_opener(environment, opened, openers);
+    // Only the fakes.
+    environment.insert(u"PATH"_s, dir->filePath(u"bin"_s));
+    if (!desktop.isEmpty())
+        environment.insert(u"XDG_CURRENT_DESKTOP"_s, desktop);
+    w->caller_environment = environment;
+    QSignalSpy done(&*w, &CheckWindow::opened);
+
+    QTest::keyClick(&*w, Qt::Key_F, Qt::AltModifier);
+    QVERIFY(done.wait(in_time_ms));
+    QCOMPARE(done.front().front().toBool(), true);
+    const QByteArray url = QUrl::fromLocalFile(file()).toEncoded();
+    QCOMPARE(read_at(opened).split('\n').mid(0, 2), QByteArrayList({url, used + ' ' + url}));
+    QVERIFY(!w->open_failure->isVisible());
+    QVERIFY(!w->btn_copy_path->isVisible());
+}
+
+void TestCheckWindow::says_why_not_opened_data()
+{
+    // Open the Folder, or the File; the openers on PATH (none: no program to
+    // open it with), and the exit status of the one that runs.
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QStringList>("openers");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("the file, no opener") << false << QStringList() << 0;
+    QTest::newRow("the folder, no opener") << true << QStringList() << 0;
+    // As xdg-open ends where the program for the file is one for a terminal,
+    // and there is none.
+    QTest::newRow("the file, the opener fails") << false << QStringList{u"xdg-open"_s} << 4;
+    QTest::newRow("the folder, the opener fails") << true << QStringList{u"gio"_s} << 2;
+}
+
+void TestCheckWindow::says_why_not_opened()
+{
+    QFETCH(bool, folder);
+    QFETCH(QStringList, openers);
+    QFETCH(int, status);
+
+    QVERIFY(write_in_place(file(), good_rows(1)));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&*w));
+    const auto path_back = restore_environment_variable("PATH");
+    const auto opened_back = restore_environment_variable("VELNOR_OPENED");
+    QProcessEnvironment environment;
+    QDir().mkpath(dir->filePath(u"bin"_s));
+    if (!openers.isEmpty())
+        fake_opener(environment, QFile::encodeName(dir->path()) + "/opened", openers, status);
+    environment.insert(u"PATH"_s, dir->filePath(u"bin"_s));
+    w->caller_environment = environment;
+    QSignalSpy done(&*w, &CheckWindow::opened);
+
+    QTest::keyClick(&*w, folder ? Qt::Key_O : Qt::Key_F, Qt::AltModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, in_time_ms);
+    QCOMPARE(done.front().front().toBool(), false);
+    const QString said = folder ? u"The folder could not be opened: no program on this computer "
+                                  "would open it. Open it from your file manager. It is at: "_s
+                                      + dir->path()
+                                : u"The file could not be opened: no program on this computer "
+                                  "would open it. Open it from your spreadsheet program, such as "
+                                  "LibreOffice Calc. It is at: "_s
+                                      + file();
+    QVERIFY(w->open_failure->isVisible());
+    QCOMPARE(w->open_failure->text(), said);
+    QVERIFY(w->btn_copy_path->isVisible());
+    QCOMPARE(w->focusWidget(), w->btn_copy_path);
+    QTRY_COMPARE(told(*w), said);
+
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&*w, Qt::Key_C, Qt::AltModifier);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), folder ? dir->path() : file());
+    const QString copied = u"The path is copied: paste it with Ctrl+V."_s;
+    QCOMPARE(w->open_failure->text(), said + u' ' + copied);
+    QCOMPARE(w->focusWidget(), folder ? w->btn_open_folder : w->btn_open_file);
+    QTRY_COMPARE(told(*w), copied);
 }
 
 void TestCheckWindow::closes_at_once()
