@@ -55,8 +55,11 @@ void Announcer::say(QWidget *where, const QStringList &texts)
         notice->hide();
         notice_text->setText(text);
         pending = true;
+        // Once the focus has settled: what the control does as it takes the
+        // focus would put its own line on the braille display over the
+        // message.
         if (window->isActiveWindow())
-            show_notice();
+            QMetaObject::invokeMethod(this, &Announcer::show_notice, Qt::QueuedConnection);
         return;
     }
     where->setAccessibleDescription(text);

@@ -708,10 +708,23 @@ void CheckWindow::return_to_place(bool finished)
         if (rows > 0) {
             const QModelIndex index =
                 view->model()->index(std::min(place->row, rows - 1), place->column);
-            view->selectionModel()->setCurrentIndex(index, place->selected
-                                                               ? QItemSelectionModel::ClearAndSelect
-                                                                     | QItemSelectionModel::Rows
-                                                               : QItemSelectionModel::NoUpdate);
+            const auto how = place->selected
+                                 ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                 : QItemSelectionModel::NoUpdate;
+            QItemSelectionModel *selection = view->selectionModel();
+            if (view->hasFocus()) {
+                selection->setCurrentIndex(index, how);
+            } else {
+                // A table tells a screen reader of its new current item even
+                // without the focus, and Orca then reads the table as if it
+                // had it, over what the run tells. Its item is told once the
+                // table takes the focus.
+                const QSignalBlocker blocker(selection);
+                selection->setCurrentIndex(index, how);
+                view->viewport()->update();
+                if (view == problem_view)
+                    detail->setText(problems.shown(index.row()));
+            }
         }
         *place = {};
     }

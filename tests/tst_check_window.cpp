@@ -184,6 +184,23 @@ auto restore_environment_variable(const char *name)
     });
 }
 
+// Adds "notice: TEXT" to a list each time the announcer's notification shows.
+class NoticeLog : public QObject {
+public:
+    NoticeLog(QStringList &list, const Announcer &announcer) : list(list), announcer(announcer) {}
+
+    QStringList &list;
+    const Announcer &announcer;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            list << u"notice: "_s + announcer.notice_text->text();
+        return false;
+    }
+};
+
 } // namespace
 
 class TestCheckWindow : public QObject {
@@ -237,6 +254,8 @@ private Q_SLOTS:
     void drop_on_velnor_file();
     void item_read_on_focus_data();
     void item_read_on_focus();
+    void verdict_told_last_data();
+    void verdict_told_last();
 
     // The keyboard: Tab out of the views and onto the path and the verdict,
     // Escape and Ctrl+W, and what Check Again says.
@@ -1436,6 +1455,74 @@ void TestCheckWindow::item_read_on_focus()
     QVERIFY2(told.indexOf(view->accessibleName()) >= 0
                  && told.indexOf(view->accessibleName()) < told.lastIndexOf(item),
              qPrintable(told.join(u", "_s)));
+}
+
+void TestCheckWindow::verdict_told_last_data()
+{
+    QTest::addColumn<bool>("again"); // Check Again, or a save
+    QTest::newRow("after a save") << false;
+    QTest::newRow("after Check Again") << true;
+}
+
+void TestCheckWindow::verdict_told_last()
+{
+    // A run that ends with the focus going to the problems tells the verdict
+    // after all the list tells of itself and of its item, so that nothing
+    // takes its place on a braille display.
+    QFETCH(bool, again);
+
+    QVERIFY(write_in_place(file(), again ? header + "A\n" : good_rows(2)));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&*w));
+    // The verdict on opening is told first.
+    QTRY_VERIFY(!told(*w).isEmpty());
+    w->btn_again->setFocus();
+    QListView *view = w->problem_view;
+    QStringList heard;
+    NoticeLog notices(heard, w->announcer);
+    if (w->announcer.notice)
+        w->announcer.notice->installEventFilter(&notices);
+    const QMetaObject::Connection connections[] = {
+        connect(qApp, &QApplication::focusChanged, this,
+                [&](QWidget *, QWidget *now) {
+                    if (now == view)
+                        heard << u"list: "_s + view->accessibleDescription();
+                }),
+        connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [&](const QModelIndex &current) {
+                    if (current.isValid() && view->hasFocus())
+                        heard << u"item"_s;
+                }),
+        // All that the run set going is done once this has come.
+        connect(&*w, &CheckWindow::checked, this, [&] {
+            QMetaObject::invokeMethod(
+                this,
+                [&] {
+                    QMetaObject::invokeMethod(
+                        this, [&] { heard << u"end"_s; }, Qt::QueuedConnection);
+                },
+                Qt::QueuedConnection);
+        })};
+    const auto disconnect_all = qScopeGuard([&] {
+        for (const QMetaObject::Connection &connection : connections)
+            disconnect(connection);
+    });
+    if (again)
+        QTest::keyClick(&*w, Qt::Key_A, Qt::AltModifier);
+    else
+        QVERIFY(write_in_place(file(), header + "A\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(heard.contains(u"end"_s), in_time_ms);
+    QCOMPARE(w->focusWidget(), view);
+    QString verdict = built_in + u"its only row cannot be used."_s;
+    if (again)
+        verdict += u' ' + w->note->text();
+    // The list, then its item, then the verdict, and nothing after it.
+    const QString list = u"list: "_s + (w->announcer.notice ? QString() : verdict);
+    const QString tail = heard.mid(heard.indexOf(list)).join(u" | "_s);
+    QCOMPARE(tail, w->announcer.notice ? list + u" | item | notice: "_s + verdict + u" | end"_s
+                                       : list + u" | item | end"_s);
 }
 
 void TestCheckWindow::tab_moves_on_data()
