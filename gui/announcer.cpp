@@ -55,11 +55,8 @@ void Announcer::say(QWidget *where, const QStringList &texts)
         notice->hide();
         notice_text->setText(text);
         pending = true;
-        // Once the focus has settled: what the control does as it takes the
-        // focus would put its own line on the braille display over the
-        // message.
         if (window->isActiveWindow())
-            QMetaObject::invokeMethod(this, &Announcer::show_notice, Qt::QueuedConnection);
+            show_notice();
         return;
     }
     where->setAccessibleDescription(text);
@@ -80,8 +77,15 @@ bool Announcer::eventFilter(QObject *object, QEvent *event)
 {
     // A notification shown before the window is lost, or read before the
     // window and the control that has the focus.
+    // The window is told it is active before its control takes the focus:
+    // the notification waits for what that sets going too.
     if (object == window && event->type() == QEvent::WindowActivate && pending)
-        QMetaObject::invokeMethod(this, &Announcer::show_notice, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                QMetaObject::invokeMethod(this, &Announcer::show_notice, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
     return false;
 }
 

@@ -21,10 +21,10 @@ class QWidget;
 // control that has the focus is disabled, or Qt would move the focus on first.
 //
 // The Orca of Qt 6.4's Debian brailles no description. There the message is
-// the text of a notification that shows once the focus has moved and all that
-// the move set going is done: Orca speaks it after the control and flashes it
-// on the display, and nothing the control tells of itself then takes its
-// place. It sits in the status
+// the text of a notification that shows once the focus has moved: Orca speaks
+// it after the control and flashes it on the display. Held until the window is
+// active, it shows once all that the window's taking the focus set going is
+// done, so that nothing the control then tells of itself takes its place. It sits in the status
 // bar, so Orca speaks no role word before it. Nothing of either is painted.
 // No description is set there, or the message would be spoken twice.
 //

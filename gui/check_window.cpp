@@ -508,11 +508,31 @@ void CheckWindow::on_finished(int r)
     }
     last_result = result;
     if (asked || summary != announced) {
-        announcer.say(where_to_go_on(), told);
+        tell_at(where_to_go_on(), told);
         announced = summary;
     }
     asked = false;
     Q_EMIT checked();
+}
+
+// A view tells which item it has once it has taken the focus (see the focus
+// watch). Where the message is a notification, it comes after that, or the
+// item's line would take its place on a braille display at once.
+void CheckWindow::tell_at(QWidget *where, const QStringList &texts)
+{
+    if (announcer.notice && !where->hasFocus() && qobject_cast<QAbstractItemView *>(where)) {
+        where->setFocus(Qt::TabFocusReason);
+        // Unless the teacher has gone elsewhere meanwhile.
+        QMetaObject::invokeMethod(
+            this,
+            [this, where, texts] {
+                if (focusWidget() == where)
+                    announcer.say(where, texts);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    announcer.say(where, texts);
 }
 
 QWidget *CheckWindow::where_to_go_on() const

@@ -122,6 +122,7 @@ private:
     void copy_path();
     void keep_place();
     void return_to_place(bool finished);
+    void tell_at(QWidget *where, const QStringList &texts);
     QWidget *where_to_go_on() const;
 
     QMetaObject::Connection focus_watch;

@@ -256,6 +256,7 @@ private Q_SLOTS:
     void item_read_on_focus();
     void verdict_told_last_data();
     void verdict_told_last();
+    void place_kept_quietly();
 
     // The keyboard: Tab out of the views and onto the path and the verdict,
     // Escape and Ctrl+W, and what Check Again says.
@@ -1523,6 +1524,29 @@ void TestCheckWindow::verdict_told_last()
     const QString tail = heard.mid(heard.indexOf(list)).join(u" | "_s);
     QCOMPARE(tail, w->announcer.notice ? list + u" | item | notice: "_s + verdict + u" | end"_s
                                        : list + u" | item | end"_s);
+}
+
+void TestCheckWindow::place_kept_quietly()
+{
+    // A view without the focus takes back the teacher's place after a run
+    // without telling a screen reader of its item, which Orca would read as
+    // if the view had the focus; it tells of it once it takes the focus.
+    QVERIFY(write_in_place(file(), good_rows(3)));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    w->question_view->setFocus();
+    w->question_view->setCurrentIndex(w->questions.index(1, QuestionModel::QuestionColumn));
+    w->btn_again->setFocus();
+    QSignalSpy told(w->question_view->selectionModel(), &QItemSelectionModel::currentChanged);
+    QSignalSpy checked(&*w, &CheckWindow::checked);
+
+    w->check_again();
+    QVERIFY(checked.wait(in_time_ms));
+    QCOMPARE(w->question_view->currentIndex().row(), 1);
+    QCOMPARE(told.size(), 0);
+    w->question_view->setFocus();
+    QTRY_VERIFY(!told.isEmpty());
+    QCOMPARE(told.last().front().toModelIndex().row(), 1);
 }
 
 void TestCheckWindow::tab_moves_on_data()
