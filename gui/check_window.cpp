@@ -517,10 +517,12 @@ void CheckWindow::on_finished(int r)
 
 // A view tells which item it has once it has taken the focus (see the focus
 // watch). Where the message is a notification, it comes after that, or the
-// item's line would take its place on a braille display at once.
+// item's line would take its place on a braille display at once. In a window
+// that is not active yet, the notification waits for that anyway.
 void CheckWindow::tell_at(QWidget *where, const QStringList &texts)
 {
-    if (announcer.notice && !where->hasFocus() && qobject_cast<QAbstractItemView *>(where)) {
+    if (announcer.notice && isActiveWindow() && !where->hasFocus()
+        && qobject_cast<QAbstractItemView *>(where)) {
         where->setFocus(Qt::TabFocusReason);
         // Unless the teacher has gone elsewhere meanwhile.
         QMetaObject::invokeMethod(

@@ -39,6 +39,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <system_error>
 
@@ -191,12 +192,16 @@ public:
 
     QStringList &list;
     const Announcer &announcer;
+    std::function<void()> then;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Show)
+        if (event->type() == QEvent::Show) {
             list << u"notice: "_s + announcer.notice_text->text();
+            if (then)
+                then();
+        }
         return false;
     }
 };
@@ -1460,9 +1465,10 @@ void TestCheckWindow::item_read_on_focus()
 
 void TestCheckWindow::verdict_told_last_data()
 {
-    QTest::addColumn<bool>("again"); // Check Again, or a save
-    QTest::newRow("after a save") << false;
-    QTest::newRow("after Check Again") << true;
+    QTest::addColumn<QString>("run");
+    QTest::newRow("on opening") << u"opening"_s;
+    QTest::newRow("after a save") << u"save"_s;
+    QTest::newRow("after Check Again") << u"again"_s;
 }
 
 void TestCheckWindow::verdict_told_last()
@@ -1470,19 +1476,39 @@ void TestCheckWindow::verdict_told_last()
     // A run that ends with the focus going to the problems tells the verdict
     // after all the list tells of itself and of its item, so that nothing
     // takes its place on a braille display.
-    QFETCH(bool, again);
+    QFETCH(QString, run);
 
-    QVERIFY(write_in_place(file(), again ? header + "A\n" : good_rows(2)));
+    QVERIFY(write_in_place(file(), run == u"save" ? good_rows(2) : header + "A\n"));
     std::optional<CheckWindow> w;
-    QVERIFY(open(w));
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&*w));
-    // The verdict on opening is told first.
-    QTRY_VERIFY(!told(*w).isEmpty());
-    w->btn_again->setFocus();
+    w.emplace(QFile::encodeName(file()), example_path);
+    QSignalSpy checked(&*w, &CheckWindow::checked);
+    if (run == u"opening") {
+        // The check is over before the window is active, as when the window
+        // manager takes its time.
+        QVERIFY(checked.wait(in_time_ms));
+    } else {
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&*w));
+        QTRY_VERIFY_WITH_TIMEOUT(!checked.isEmpty(), in_time_ms);
+        // The verdict on opening is told first.
+        QTRY_VERIFY(!told(*w).isEmpty());
+        w->btn_again->setFocus();
+    }
     QListView *view = w->problem_view;
     QStringList heard;
+    // All that the message set going is done once this has come.
+    const auto settle = [&] {
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                QMetaObject::invokeMethod(
+                    this, [&] { heard << u"end"_s; }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    };
     NoticeLog notices(heard, w->announcer);
+    notices.then = settle;
     if (w->announcer.notice)
         w->announcer.notice->installEventFilter(&notices);
     const QMetaObject::Connection connections[] = {
@@ -1496,28 +1522,26 @@ void TestCheckWindow::verdict_told_last()
                     if (current.isValid() && view->hasFocus())
                         heard << u"item"_s;
                 }),
-        // All that the run set going is done once this has come.
         connect(&*w, &CheckWindow::checked, this, [&] {
-            QMetaObject::invokeMethod(
-                this,
-                [&] {
-                    QMetaObject::invokeMethod(
-                        this, [&] { heard << u"end"_s; }, Qt::QueuedConnection);
-                },
-                Qt::QueuedConnection);
+            if (!w->announcer.notice)
+                settle();
         })};
     const auto disconnect_all = qScopeGuard([&] {
         for (const QMetaObject::Connection &connection : connections)
             disconnect(connection);
     });
-    if (again)
+    if (run == u"opening") {
+        w->show();
+        w->activateWindow();
+    } else if (run == u"again") {
         QTest::keyClick(&*w, Qt::Key_A, Qt::AltModifier);
-    else
+    } else {
         QVERIFY(write_in_place(file(), header + "A\n"));
+    }
     QTRY_VERIFY_WITH_TIMEOUT(heard.contains(u"end"_s), in_time_ms);
     QCOMPARE(w->focusWidget(), view);
     QString verdict = built_in + u"its only row cannot be used."_s;
-    if (again)
+    if (run == u"again")
         verdict += u' ' + w->note->text();
     // The list, then its item, then the verdict, and nothing after it.
     const QString list = u"list: "_s + (w->announcer.notice ? QString() : verdict);
