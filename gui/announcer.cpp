@@ -76,9 +76,16 @@ void Announcer::recap(const QStringList &texts)
 bool Announcer::eventFilter(QObject *object, QEvent *event)
 {
     // A notification shown before the window is lost, or read before the
-    // window and the control that has the focus.
+    // window and the control that has the focus. The window hears that it is
+    // active before its control takes the focus, so the notification waits a
+    // turn more, for what the control does then.
     if (object == window && event->type() == QEvent::WindowActivate && pending)
-        QMetaObject::invokeMethod(this, &Announcer::show_notice, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                QMetaObject::invokeMethod(this, &Announcer::show_notice, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
     return false;
 }
 

@@ -22,8 +22,10 @@ class QWidget;
 //
 // The Orca of Qt 6.4's Debian brailles no description. There the message is
 // the text of a notification that shows once the focus has moved: Orca speaks
-// it after the control and flashes it on the display. It sits in the status
-// bar, so Orca speaks no role word before it. Nothing of either is painted.
+// it after the control and flashes it on the display. Held until the window is
+// active, it shows once the control has told of itself, so that nothing it
+// tells then takes its place on the display. It sits in the status bar, so
+// Orca speaks no role word before it. Nothing of either is painted.
 // No description is set there, or the message would be spoken twice.
 //
 // recap() names the window's status bar, which Orca reads, on every release,

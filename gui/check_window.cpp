@@ -31,6 +31,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTime>
 #include <QUrl>
@@ -79,24 +80,37 @@ QByteArray absolute(const QByteArray &file)
     return here + platform::separator + file;
 }
 
-// Hands a file or a folder to the desktop's program for it, in the caller's
-// environment.
-bool open_in_desktop(const QByteArray &path, const QProcessEnvironment &environment)
+#ifndef Q_OS_WIN
+// The desktop's own way to open a file: KDE's on Plasma; elsewhere GLib's,
+// which takes the type from the name, as GNOME does, so that a question file
+// goes to the program that has text/tab-separated-values, and which starts no
+// terminal program where there is no terminal. xdg-open only where neither
+// is: outside GNOME and KDE it takes a question file for plain text, and so
+// for a terminal editor. Empty when the caller's PATH has none of them.
+QStringList opener(const QProcessEnvironment &environment, const QString &url)
 {
-#ifdef Q_OS_WIN
-    Q_UNUSED(environment);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(platform::to_qstring(path)));
-#else
-    // xdg-open, as Qt runs it, but with the URL made from the name's own
-    // bytes, and without Qt's test for a sandbox, which makes a runtime
-    // folder wherever there is none.
-    QProcess opener;
-    opener.setProgram(u"xdg-open"_s);
-    opener.setArguments({QString::fromLatin1("file://" + path.toPercentEncoding("/"))});
-    opener.setProcessEnvironment(environment);
-    return opener.startDetached();
-#endif
+    const QStringList folders = environment.value(u"PATH"_s).split(u':', Qt::SkipEmptyParts);
+    // An empty list would make Qt look along Velnor's own PATH.
+    if (folders.isEmpty())
+        return {};
+    const auto find = [&](const QString &name) {
+        return QStandardPaths::findExecutable(name, folders);
+    };
+    const bool kde = environment.value(u"XDG_CURRENT_DESKTOP"_s)
+                         .split(u':')
+                         .contains(u"KDE"_s, Qt::CaseInsensitive);
+    if (kde) {
+        for (const QString &name : {u"kde-open"_s, u"kde-open5"_s})
+            if (const QString program = find(name); !program.isEmpty())
+                return {program, url};
+    }
+    if (const QString gio = find(u"gio"_s); !gio.isEmpty())
+        return {gio, u"open"_s, url};
+    if (const QString xdg_open = find(u"xdg-open"_s); !xdg_open.isEmpty())
+        return {xdg_open, url};
+    return {};
 }
+#endif
 
 // Nothing at all at the path, not even a link to nowhere, and a folder the
 // nearest thing above it: only then may a file be made there. (Windows tells
@@ -254,6 +268,16 @@ CheckWindow::CheckWindow(const QByteArray &file, const QString &example)
         buttons->addWidget(button);
     buttons->addStretch(1);
     layout->addLayout(buttons);
+    auto *failure = new QHBoxLayout;
+    open_failure = plain_label(this);
+    open_failure->setWordWrap(true);
+    open_failure->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    open_failure->hide();
+    failure->addWidget(open_failure, 1);
+    btn_copy_path = new QPushButton(u"&Copy the Path"_s, this);
+    btn_copy_path->hide();
+    failure->addWidget(btn_copy_path, 0, Qt::AlignTop);
+    layout->addLayout(failure);
     reads_at_start = plain_label(this);
     reads_at_start->setWordWrap(true);
     reads_at_start->setText(u"Velnor reads the question file only when it starts: after a change, "
@@ -282,6 +306,7 @@ CheckWindow::CheckWindow(const QByteArray &file, const QString &example)
     connect(btn_open_file, &QPushButton::clicked, this, &CheckWindow::open_file);
     connect(btn_open_folder, &QPushButton::clicked, this, &CheckWindow::open_folder);
     connect(btn_create, &QPushButton::clicked, this, &CheckWindow::create_from_example);
+    connect(btn_copy_path, &QPushButton::clicked, this, &CheckWindow::copy_path);
     connect(&watch, &FileWatch::changed, this, [this] { start(false); });
     // A screen reader hears of a view taking the focus after the view has
     // made its first item current, and reads the view alone. The item is made
@@ -335,6 +360,13 @@ CheckWindow::~CheckWindow()
 {
     // The focus moves while the widgets go, after this part is gone.
     disconnect(focus_watch);
+    // An opener may wait for the program it started, which the teacher
+    // keeps open after the window is gone.
+    for (QProcess *process : findChildren<QProcess *>(Qt::FindDirectChildrenOnly)) {
+        disconnect(process, nullptr, this, nullptr);
+        process->setParent(nullptr);
+        connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    }
     worker->wanted = -1;
     thread.quit();
     thread.wait();
@@ -350,6 +382,8 @@ void CheckWindow::check_file(const QByteArray &file)
 {
     velnor_file = false;
     path = absolute(file);
+    open_failure->hide();
+    btn_copy_path->hide();
     watch.follow(path);
     start(true);
 }
@@ -484,11 +518,33 @@ void CheckWindow::on_finished(int r)
     }
     last_result = result;
     if (asked || summary != announced) {
-        announcer.say(where_to_go_on(), told);
+        tell_at(where_to_go_on(), told);
         announced = summary;
     }
     asked = false;
     Q_EMIT checked();
+}
+
+// A view tells which item it has once it has taken the focus (see the focus
+// watch). Where the message is a notification, it comes after that, or the
+// item's line would take its place on a braille display at once. In a window
+// that is not active yet, the notification waits for that anyway.
+void CheckWindow::tell_at(QWidget *where, const QStringList &texts)
+{
+    if (announcer.notice && isActiveWindow() && !where->hasFocus()
+        && qobject_cast<QAbstractItemView *>(where)) {
+        where->setFocus(Qt::TabFocusReason);
+        // Unless the teacher has gone elsewhere meanwhile.
+        QMetaObject::invokeMethod(
+            this,
+            [this, where, texts] {
+                if (focusWidget() == where)
+                    announcer.say(where, texts);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    announcer.say(where, texts);
 }
 
 QWidget *CheckWindow::where_to_go_on() const
@@ -575,12 +631,86 @@ bool CheckWindow::create_from_example()
 
 bool CheckWindow::open_file()
 {
-    return open_in_desktop(path, caller_environment);
+    return open_in_desktop(path, btn_open_file);
 }
 
 bool CheckWindow::open_folder()
 {
-    return open_in_desktop(folder_of(path), caller_environment);
+    return open_in_desktop(folder_of(path), btn_open_folder);
+}
+
+// In the caller's environment, with the URL made from the name's own bytes,
+// and not through Qt's opener, whose test for a sandbox makes a runtime folder
+// wherever there is none.
+bool CheckWindow::open_in_desktop(const QByteArray &target, QPushButton *button)
+{
+    open_failure->hide();
+    btn_copy_path->hide();
+#ifdef Q_OS_WIN
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(platform::to_qstring(target)))) {
+        not_opened(target, button);
+        return false;
+    }
+    Q_EMIT opened(true);
+    return true;
+#else
+    const QStringList command =
+        opener(caller_environment, QString::fromLatin1("file://" + target.toPercentEncoding("/")));
+    if (command.isEmpty()) {
+        not_opened(target, button);
+        return false;
+    }
+    auto *process = new QProcess(this);
+    process->setProgram(command.front());
+    process->setArguments(command.mid(1));
+    process->setProcessEnvironment(caller_environment);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    connect(process, &QProcess::finished, this,
+            [this, process, target, button](int code, QProcess::ExitStatus status) {
+                process->deleteLater();
+                if (status == QProcess::NormalExit && code == 0)
+                    Q_EMIT opened(true);
+                else
+                    not_opened(target, button);
+            });
+    connect(process, &QProcess::errorOccurred, this,
+            [this, process, target, button](QProcess::ProcessError error) {
+                if (error != QProcess::FailedToStart)
+                    return;
+                process->deleteLater();
+                not_opened(target, button);
+            });
+    process->start();
+    return true;
+#endif
+}
+
+void CheckWindow::not_opened(const QByteArray &target, QPushButton *button)
+{
+    unopened = target;
+    tried = button;
+    const QString where = display_path(target);
+    open_failure->setText(
+        button == btn_open_folder
+            ? u"The folder could not be opened: no program on this computer would open it. "
+              "Open it from your file manager. It is at: %1"_s.arg(where)
+            : u"The file could not be opened: no program on this computer would open it. "
+              "Open it from your spreadsheet program, such as LibreOffice Calc. It is at: %1"_s.arg(
+                  where));
+    open_failure->show();
+    btn_copy_path->show();
+    announcer.say(btn_copy_path, {open_failure->text()});
+    Q_EMIT opened(false);
+}
+
+void CheckWindow::copy_path()
+{
+    QGuiApplication::clipboard()->setText(platform::to_qstring(unopened));
+    const QString copied = u"The path is copied: paste it with Ctrl+V."_s;
+    if (!open_failure->text().endsWith(copied))
+        open_failure->setText(open_failure->text() + u' ' + copied);
+    announcer.say(tried, {copied});
 }
 
 void CheckWindow::keep_place()
@@ -610,10 +740,23 @@ void CheckWindow::return_to_place(bool finished)
         if (rows > 0) {
             const QModelIndex index =
                 view->model()->index(std::min(place->row, rows - 1), place->column);
-            view->selectionModel()->setCurrentIndex(index, place->selected
-                                                               ? QItemSelectionModel::ClearAndSelect
-                                                                     | QItemSelectionModel::Rows
-                                                               : QItemSelectionModel::NoUpdate);
+            const auto how = place->selected
+                                 ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                 : QItemSelectionModel::NoUpdate;
+            QItemSelectionModel *selection = view->selectionModel();
+            if (view->hasFocus()) {
+                selection->setCurrentIndex(index, how);
+            } else {
+                // A table tells a screen reader of its new current item even
+                // without the focus, and Orca then reads the table as if it
+                // had it, over what the run tells. Its item is told once the
+                // table takes the focus.
+                const QSignalBlocker blocker(selection);
+                selection->setCurrentIndex(index, how);
+                view->viewport()->update();
+                if (view == problem_view)
+                    detail->setText(problems.shown(index.row()));
+            }
         }
         *place = {};
     }

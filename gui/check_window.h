@@ -51,7 +51,8 @@ public:
     // From now on the window checks this file.
     void check_file(const QByteArray &file);
     bool create_from_example();
-    // Hands the file, or its folder, to the desktop's program for it.
+    // Hands the file, or its folder, to the desktop's program for it: false
+    // when there is none. Whether it opened comes later, with opened().
     bool open_file();
     bool open_folder();
 
@@ -81,6 +82,9 @@ public:
     QPushButton *btn_open_file;
     QPushButton *btn_open_folder;
     QPushButton *btn_create;
+    // Shown when the file or the folder could not be opened.
+    QLabel *open_failure;
+    QPushButton *btn_copy_path;
     QLabel *reads_at_start;
     ProblemModel problems;
     QuestionModel questions;
@@ -91,6 +95,8 @@ public:
 Q_SIGNALS:
     // A run is over and all it found is on screen.
     void checked();
+    // The desktop's program took the file or the folder, or nothing did.
+    void opened(bool done);
 
 protected:
     bool event(QEvent *event) override;
@@ -111,8 +117,12 @@ private:
     void update_kinds();
     void update_actions();
     void copy_problems();
+    bool open_in_desktop(const QByteArray &target, QPushButton *button);
+    void not_opened(const QByteArray &target, QPushButton *button);
+    void copy_path();
     void keep_place();
     void return_to_place(bool finished);
+    void tell_at(QWidget *where, const QStringList &texts);
     QWidget *where_to_go_on() const;
 
     QMetaObject::Connection focus_watch;
@@ -144,4 +154,7 @@ private:
     };
     Place problem_place;
     Place question_place;
+    // What could not be opened, and the button that tried.
+    QByteArray unopened;
+    QPushButton *tried = nullptr;
 };

@@ -51,7 +51,7 @@ depends=$(field Depends)
 for dep in fonts-liberation2 "${linked[@]}"; do
     [[ ", $depends," == *", $dep"[\ ,]* ]] || fail "Depends lacks $dep: $depends"
 done
-[ "$(field Recommends)" = "fonts-noto-color-emoji, qt6-wayland" ] || fail "Recommends: $(field Recommends)"
+[ "$(field Recommends)" = "fonts-noto-color-emoji, qt6-wayland, libglib2.0-bin, xdg-utils" ] || fail "Recommends: $(field Recommends)"
 description=$(field Description)
 [[ "$description" != [Aa]\ * && "$description" != [Aa]n\ * && "$description" != The\ * ]] \
     || fail "the synopsis starts with an article: $description"

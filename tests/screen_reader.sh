@@ -89,7 +89,7 @@ export HOME=$work/home GSETTINGS_BACKEND=memory
 mkdir -p "$HOME"
 
 # evdev's codes of the keys the test presses, for the compositors.
-declare -A key_codes=([Tab]=15 [space]=57 [Up]=103 [Down]=108 [Insert]=110 [KP_Enter]=96 [Alt_L]=56 [F4]=62 [q]=16)
+declare -A key_codes=([Tab]=15 [space]=57 [Up]=103 [Down]=108 [Insert]=110 [KP_Enter]=96 [Alt_L]=56 [F4]=62 [q]=16 [a]=30)
 
 # key_events EVENT...: sends the key events in turn, the way the session
 # takes them from a program: +KEY presses KEY, -KEY lets go of it, and a
@@ -603,12 +603,26 @@ hears() {
     printf '  %-40s %s\n  %-40s %s\n' "$what" "$heard" "" "braille: $lines"
 }
 
+# stays WHAT TEXT: TEXT is still what the braille display shows, a moment
+# after it came. Orca 43 flashes it, and the line of the control that has the
+# focus comes back when the flash is over, not before; Orca 48 and 51 show it
+# on the line of the control that carries it, and so with what the control
+# shows next.
+orca_release=$(orca --version | awk '{ print int($2) }')
+stays() {
+    local last
+    [ "$orca_release" -le 43 ] || return 0
+    last=$(sed -En "s/^[0-9:.]+ - BRAILLE LINE:  '(.*)'$/\1/p" "$log" | tail -n 1)
+    [[ $last == *"$2"* ]] || fail "$1: the braille display no longer shows \"$2\", but \"$last\""
+}
+
 echo "The check window, velnor-check --window:"
 questions=()
 start_orca
 start_check_window "$quiz"
 hears "opens on a file with three faults" "Row 2, column F" "skipped" "is a letter" "1 of 4 questions will load" \
     -- "1 of 4 questions will load: 3 lines are skipped."
+stays "opens on a file with three faults" "1 of 4 questions will load: 3 lines are skipped."
 tap Down
 hears "Down: the next problem" "Row 4: skipped" "only a tab separates columns" -- "Row 4: skipped"
 tap Down
@@ -622,6 +636,25 @@ tap Alt_L+q
 hears "Alt+Q: the questions" "What is 2 + 2?" "✓ 4" -- "What is 2 + 2?"
 tap Down
 hears "Down: the next question" "Capital of France?" "✓ Paris" -- "Capital of France?"
+tap Tab
+hears "Tab: out of the questions" "Check Again" -- "Check Again"
+tap space
+hears "Check Again, nothing changed" "4 questions will load" "nothing has changed since the last check" \
+    -- "4 questions will load. Checked again at "
+[[ $(shown 0 "$(stat -c %s "$log")" | tail -c 200) =~ Checked\ again\ at\ [0-9]{2}:[0-9]{2}:[0-9]{2}:\ nothing\ has\ changed\ since\ the\ last\ check\. ]] \
+    || fail "Check Again: no time on the braille display: $(shown 0 "$(stat -c %s "$log")" | tail -c 200)"
+# Saved with the faults again, with the focus on Check Again: the verdict
+# moves it to the problems.
+printf 'question\ta\tb\tc\td\tanswer\nWhat is 2 + 2?\t3\t4\t5\t6\tB\nCapital of France?\tBerlin\tParis\tRome\tMadrid\t2\nLargest planet?,Mars,Venus,Jupiter,Mercury,3\nHow many sides has a hexagon?\t5\t6\t7\t8\t2.0\n' \
+    >"$quiz.new"
+mv "$quiz.new" "$quiz"
+hears "the file saved with faults" "Row 2, column F" "1 of 4 questions will load" \
+    -- "1 of 4 questions will load: 3 lines are skipped."
+stays "the file saved with faults" "1 of 4 questions will load: 3 lines are skipped."
+tap Alt_L+a
+hears "Alt+A: Check Again, with faults" "1 of 4 questions will load" "nothing has changed since the last check" \
+    -- "1 of 4 questions will load: 3 lines are skipped. Checked again at "
+stays "Alt+A: Check Again, with faults" "nothing has changed since the last check."
 stop_velnor
 stop_orca
 echo "check window: $steps steps heard as expected"

@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <system_error>
 
@@ -203,6 +204,27 @@ bool set_modified(const QString &path, const QDateTime &when)
     });
 }
 
+// Adds "notice: TEXT" to a list each time the announcer's notification shows.
+class NoticeLog : public QObject {
+public:
+    NoticeLog(QStringList &list, const Announcer &announcer) : list(list), announcer(announcer) {}
+
+    QStringList &list;
+    const Announcer &announcer;
+    std::function<void()> then;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            list << u"notice: "_s + announcer.notice_text->text();
+            if (then)
+                then();
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 class TestCheckWindow : public QObject {
@@ -237,6 +259,10 @@ private Q_SLOTS:
     void looks_again_at_a_fresh_file();
     void opens_as_the_caller_data();
     void opens_as_the_caller();
+    void opens_with_the_desktop_data();
+    void opens_with_the_desktop();
+    void says_why_not_opened_data();
+    void says_why_not_opened();
     void closes_at_once();
 
     void long_report();
@@ -252,6 +278,9 @@ private Q_SLOTS:
     void drop_on_velnor_file();
     void item_read_on_focus_data();
     void item_read_on_focus();
+    void verdict_told_last_data();
+    void verdict_told_last();
+    void place_kept_quietly();
 
     // The keyboard: Tab out of the views and onto the path and the verdict,
     // Escape and Ctrl+W, and what Check Again says.
@@ -276,9 +305,12 @@ private:
     // Opens a window on file() and waits for its first check.
     bool open(std::optional<CheckWindow> &w);
 
-    // A fake xdg-open, first on PATH, that writes what it was handed and
-    // its environment to `opened`.
-    QByteArray fake_opener(QProcessEnvironment &environment, const QByteArray &opened);
+    // Fake openers, first on PATH, each of which writes the URL it was
+    // handed, itself with its arguments and its environment to `opened`, and
+    // ends with `status`.
+    QByteArray fake_opener(QProcessEnvironment &environment, const QByteArray &opened,
+                           const QStringList &names = {u"gio"_s, u"kde-open"_s, u"xdg-open"_s},
+                           int status = 0);
 
     std::optional<QTemporaryDir> dir;
 };
@@ -991,15 +1023,22 @@ void TestCheckWindow::looks_again_at_a_fresh_file()
     QVERIFY(!checked.wait(FileWatch::settle_ms * 4));
 }
 
-QByteArray TestCheckWindow::fake_opener(QProcessEnvironment &environment, const QByteArray &opened)
+QByteArray TestCheckWindow::fake_opener(QProcessEnvironment &environment, const QByteArray &opened,
+                                        const QStringList &names, int status)
 {
     const QString bin = dir->filePath(u"bin"_s);
     QDir().mkpath(bin);
-    const QString opener = bin + u"/xdg-open"_s;
-    write_in_place(opener, "#!/bin/sh\n"
-                           "{ printf '%s\\n' \"$1\"; env; } >\"$VELNOR_OPENED.new\"\n"
-                           "mv \"$VELNOR_OPENED.new\" \"$VELNOR_OPENED\"\n");
-    QFile::setPermissions(opener, QFile::ReadOwner | QFile::ExeOwner);
+    for (const QString &name : names) {
+        const QString opener = bin + u'/' + name;
+        write_in_place(opener, "#!/bin/sh\n"
+                               "for url; do :; done\n"
+                               "{ printf '%s\\n' \"$url\" \"${0##*/} $*\"; /usr/bin/env; } "
+                               ">\"$VELNOR_OPENED.new\"\n"
+                               "/bin/mv \"$VELNOR_OPENED.new\" \"$VELNOR_OPENED\"\n"
+                               "exit "
+                                   + QByteArray::number(status) + "\n");
+        QFile::setPermissions(opener, QFile::ReadOwner | QFile::ExeOwner);
+    }
     const QByteArray path = platform::from_qstring(bin) + ':' + qgetenv("PATH");
     qputenv("PATH", path);
     qputenv("VELNOR_OPENED", opened);
@@ -1063,6 +1102,126 @@ void TestCheckWindow::opens_as_the_caller()
     QVERIFY(!there(root + "/run"));
     QCOMPARE(QDir(dir->path() + u"/tmp"_s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList());
+#endif
+}
+
+void TestCheckWindow::opens_with_the_desktop_data()
+{
+    // The desktop (XDG_CURRENT_DESKTOP), the openers on PATH, and the one
+    // that must open the file, with its arguments before the URL.
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QStringList>("openers");
+    QTest::addColumn<QByteArray>("used");
+
+    const QStringList all{u"gio"_s, u"kde-open"_s, u"kde-open5"_s, u"xdg-open"_s};
+    QTest::newRow("GLib's, by the file's type") << QString() << all << QByteArray("gio open");
+    QTest::newRow("GLib's on GNOME") << u"ubuntu:GNOME"_s << all << QByteArray("gio open");
+    QTest::newRow("KDE's on Plasma") << u"KDE"_s << all << QByteArray("kde-open");
+    QTest::newRow("KDE's on Plasma 5")
+        << u"KDE"_s << QStringList{u"gio"_s, u"kde-open5"_s} << QByteArray("kde-open5");
+    QTest::newRow("GLib's on Plasma without KDE's")
+        << u"KDE"_s << QStringList{u"gio"_s, u"xdg-open"_s} << QByteArray("gio open");
+    QTest::newRow("xdg-open alone")
+        << QString() << QStringList{u"xdg-open"_s} << QByteArray("xdg-open");
+}
+
+void TestCheckWindow::opens_with_the_desktop()
+{
+#ifdef _WIN32
+    QSKIP("gio, kde-open and xdg-open are the Linux desktop's openers");
+#else
+    QFETCH(QString, desktop);
+    QFETCH(QStringList, openers);
+    QFETCH(QByteArray, used);
+
+    QVERIFY(write_in_place(file(), good_rows(1)));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    const auto path_back = restore_environment_variable("PATH");
+    const auto opened_back = restore_environment_variable("VELNOR_OPENED");
+    QProcessEnvironment environment;
+    const QByteArray opened = platform::from_qstring(dir->path()) + "/opened";
+    fake_opener(environment, opened, openers);
+    // Only the fakes.
+    environment.insert(u"PATH"_s, dir->filePath(u"bin"_s));
+    if (!desktop.isEmpty())
+        environment.insert(u"XDG_CURRENT_DESKTOP"_s, desktop);
+    w->caller_environment = environment;
+    QSignalSpy done(&*w, &CheckWindow::opened);
+
+    QTest::keyClick(&*w, Qt::Key_F, Qt::AltModifier);
+    QVERIFY(done.wait(in_time_ms));
+    QCOMPARE(done.front().front().toBool(), true);
+    const QByteArray url = QUrl::fromLocalFile(file()).toEncoded();
+    QCOMPARE(read_at(opened).split('\n').mid(0, 2), QByteArrayList({url, used + ' ' + url}));
+    QVERIFY(!w->open_failure->isVisible());
+    QVERIFY(!w->btn_copy_path->isVisible());
+#endif
+}
+
+void TestCheckWindow::says_why_not_opened_data()
+{
+    // Open the Folder, or the File; the openers on PATH (none: no program to
+    // open it with), and the exit status of the one that runs.
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QStringList>("openers");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("the file, no opener") << false << QStringList() << 0;
+    QTest::newRow("the folder, no opener") << true << QStringList() << 0;
+    // As xdg-open ends where the program for the file is one for a terminal,
+    // and there is none.
+    QTest::newRow("the file, the opener fails") << false << QStringList{u"xdg-open"_s} << 4;
+    QTest::newRow("the folder, the opener fails") << true << QStringList{u"gio"_s} << 2;
+}
+
+void TestCheckWindow::says_why_not_opened()
+{
+#ifdef _WIN32
+    QSKIP("the openers faked here are the Linux desktop's; Windows opens through its shell");
+#else
+    QFETCH(bool, folder);
+    QFETCH(QStringList, openers);
+    QFETCH(int, status);
+
+    QVERIFY(write_in_place(file(), good_rows(1)));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&*w));
+    const auto path_back = restore_environment_variable("PATH");
+    const auto opened_back = restore_environment_variable("VELNOR_OPENED");
+    QProcessEnvironment environment;
+    QDir().mkpath(dir->filePath(u"bin"_s));
+    if (!openers.isEmpty())
+        fake_opener(environment, platform::from_qstring(dir->path()) + "/opened", openers, status);
+    environment.insert(u"PATH"_s, dir->filePath(u"bin"_s));
+    w->caller_environment = environment;
+    QSignalSpy done(&*w, &CheckWindow::opened);
+
+    QTest::keyClick(&*w, folder ? Qt::Key_O : Qt::Key_F, Qt::AltModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, in_time_ms);
+    QCOMPARE(done.front().front().toBool(), false);
+    const QString said = folder ? u"The folder could not be opened: no program on this computer "
+                                  "would open it. Open it from your file manager. It is at: "_s
+                                      + dir->path()
+                                : u"The file could not be opened: no program on this computer "
+                                  "would open it. Open it from your spreadsheet program, such as "
+                                  "LibreOffice Calc. It is at: "_s
+                                      + file();
+    QVERIFY(w->open_failure->isVisible());
+    QCOMPARE(w->open_failure->text(), said);
+    QVERIFY(w->btn_copy_path->isVisible());
+    QCOMPARE(w->focusWidget(), w->btn_copy_path);
+    QTRY_COMPARE(told(*w), said);
+
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&*w, Qt::Key_C, Qt::AltModifier);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), folder ? dir->path() : file());
+    const QString copied = u"The path is copied: paste it with Ctrl+V."_s;
+    QCOMPARE(w->open_failure->text(), said + u' ' + copied);
+    QCOMPARE(w->focusWidget(), folder ? w->btn_open_folder : w->btn_open_file);
+    QTRY_COMPARE(told(*w), copied);
 #endif
 }
 
@@ -1345,6 +1504,116 @@ void TestCheckWindow::item_read_on_focus()
     QVERIFY2(told.indexOf(view->accessibleName()) >= 0
                  && told.indexOf(view->accessibleName()) < told.lastIndexOf(item),
              qPrintable(told.join(u", "_s)));
+}
+
+void TestCheckWindow::verdict_told_last_data()
+{
+    QTest::addColumn<QString>("run");
+    QTest::newRow("on opening") << u"opening"_s;
+    QTest::newRow("after a save") << u"save"_s;
+    QTest::newRow("after Check Again") << u"again"_s;
+}
+
+void TestCheckWindow::verdict_told_last()
+{
+    // A run that ends with the focus going to the problems tells the verdict
+    // after all the list tells of itself and of its item, so that nothing
+    // takes its place on a braille display.
+    QFETCH(QString, run);
+
+    QVERIFY(write_in_place(file(), run == u"save" ? good_rows(2) : header + "A\n"));
+    std::optional<CheckWindow> w;
+    w.emplace(platform::from_qstring(file()), example_path);
+    QSignalSpy checked(&*w, &CheckWindow::checked);
+    if (run == u"opening") {
+        // The check is over before the window is active, as when the window
+        // manager takes its time.
+        QVERIFY(checked.wait(in_time_ms));
+    } else {
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&*w));
+        QTRY_VERIFY_WITH_TIMEOUT(!checked.isEmpty(), in_time_ms);
+        // The verdict on opening is told first.
+        QTRY_VERIFY(!told(*w).isEmpty());
+        w->btn_again->setFocus();
+    }
+    QListView *view = w->problem_view;
+    QStringList heard;
+    // All that the message set going is done once this has come.
+    const auto settle = [&] {
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                QMetaObject::invokeMethod(
+                    this, [&] { heard << u"end"_s; }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    };
+    NoticeLog notices(heard, w->announcer);
+    notices.then = settle;
+    if (w->announcer.notice)
+        w->announcer.notice->installEventFilter(&notices);
+    const QMetaObject::Connection connections[] = {
+        connect(qApp, &QApplication::focusChanged, this,
+                [&](QWidget *, QWidget *now) {
+                    if (now == view)
+                        heard << u"list: "_s + view->accessibleDescription();
+                }),
+        connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [&](const QModelIndex &current) {
+                    if (current.isValid() && view->hasFocus())
+                        heard << u"item"_s;
+                }),
+        connect(&*w, &CheckWindow::checked, this, [&] {
+            if (!w->announcer.notice)
+                settle();
+        })};
+    const auto disconnect_all = qScopeGuard([&] {
+        for (const QMetaObject::Connection &connection : connections)
+            disconnect(connection);
+    });
+    if (run == u"opening") {
+        w->show();
+        w->activateWindow();
+    } else if (run == u"again") {
+        QTest::keyClick(&*w, Qt::Key_A, Qt::AltModifier);
+    } else {
+        QVERIFY(write_in_place(file(), header + "A\n"));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(heard.contains(u"end"_s), in_time_ms);
+    QCOMPARE(w->focusWidget(), view);
+    QString verdict = built_in + u"its only row cannot be used."_s;
+    if (run == u"again")
+        verdict += u' ' + w->note->text();
+    // The list, then its item, then the verdict, and nothing after it.
+    const QString list = u"list: "_s + (w->announcer.notice ? QString() : verdict);
+    const QString tail = heard.mid(heard.indexOf(list)).join(u" | "_s);
+    QCOMPARE(tail, w->announcer.notice ? list + u" | item | notice: "_s + verdict + u" | end"_s
+                                       : list + u" | item | end"_s);
+}
+
+void TestCheckWindow::place_kept_quietly()
+{
+    // A view without the focus takes back the teacher's place after a run
+    // without telling a screen reader of its item, which Orca would read as
+    // if the view had the focus; it tells of it once it takes the focus.
+    QVERIFY(write_in_place(file(), good_rows(3)));
+    std::optional<CheckWindow> w;
+    QVERIFY(open(w));
+    w->question_view->setFocus();
+    w->question_view->setCurrentIndex(w->questions.index(1, QuestionModel::QuestionColumn));
+    w->btn_again->setFocus();
+    QSignalSpy told(w->question_view->selectionModel(), &QItemSelectionModel::currentChanged);
+    QSignalSpy checked(&*w, &CheckWindow::checked);
+
+    w->check_again();
+    QVERIFY(checked.wait(in_time_ms));
+    QCOMPARE(w->question_view->currentIndex().row(), 1);
+    QCOMPARE(told.size(), 0);
+    w->question_view->setFocus();
+    QTRY_VERIFY(!told.isEmpty());
+    QCOMPARE(told.last().front().toModelIndex().row(), 1);
 }
 
 void TestCheckWindow::tab_moves_on_data()
