@@ -1576,6 +1576,13 @@ void TestCheckWindow::verdict_told_last()
     if (run == u"opening") {
         w->show();
         w->activateWindow();
+        // Where the verdict is the list's description, it is told with the
+        // focus, which the window gives the list, and then its item, once
+        // it is active.
+        if (!w->announcer.notice) {
+            QTRY_VERIFY_WITH_TIMEOUT(heard.contains(u"item"_s), in_time_ms);
+            settle();
+        }
     } else if (run == u"again") {
         QTest::keyClick(&*w, Qt::Key_A, Qt::AltModifier);
     } else {

@@ -341,23 +341,8 @@ make_wine_prefix() {
     # to download them.
     export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
     mkdir -p "$WINEPREFIX"
-    # No Windows has a colour-emoji font in the CBDT form of Noto Color Emoji
-    # (Windows's own, Segoe UI Emoji, is COLR), and with it under Wine a
-    # minimal Qt program that draws a check mark hangs in DirectWrite, Qt's
-    # engine on Windows, and crashes in GDI (tests/windows/font_fallback.cpp).
-    # So Wine is not shown it; the offscreen platform still uses it, through
-    # FreeType.
     local emoji
     emoji=$(fc-match -f '%{file}' 'Noto Color Emoji')
-    cat >"$WINEPREFIX/fonts.conf" <<EOF || return
-<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
-<fontconfig>
-  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
-  <selectfont><rejectfont><glob>$emoji</glob></rejectfont></selectfont>
-</fontconfig>
-EOF
-    export FONTCONFIG_FILE=$WINEPREFIX/fonts.conf
     DISPLAY='' wine wineboot --init >/dev/null 2>&1 || return
     # A user's Windows has Arial. Liberation Sans has its metrics, and is
     # installed as Arial under Arial's own name: DirectWrite, which Qt uses,

@@ -12,8 +12,11 @@
 # 2. velnor-check.exe on every committed fixture against velnor-check built
 #    for Linux from the same tree, stdout, stderr and exit status byte for
 #    byte (VELNOR_LINUX_CHECK names one already built);
-# 3. the real velnor.exe: a whole quiz played with the keyboard, a
-#    screenshot kept (VELNOR_SCREENSHOT names where), closed with Alt+F4 as
+# 3. the real velnor.exe: a whole quiz played with the keyboard, with
+#    FreeType drawing its text (VELNOR_PLAY_FONTENGINE names another engine):
+#    under Wine, Qt's engines for Windows's own font systems cannot draw the
+#    check mark and the cross (DirectWrite hands Qt a glyph box that no image
+#    can hold, and Qt hangs on the allocation; GDI crashes); a screenshot kept (VELNOR_SCREENSHOT names where), closed with Alt+F4 as
 #    a user closes it, and exit status 0 with nothing printed.
 # Exits 0 when all of it passes. VELNOR_WINE_FONTENGINE, when set, is given to
 # the windows platform as its fontengine option.
@@ -166,11 +169,11 @@ velnor_window() { xdotool search --onlyvisible --name '^Velnor$' 2>/dev/null | h
 # Typed at a person's pace; each key waits for none of the window's work,
 # since a window takes its keys in the order they come.
 keys() { xdotool key --delay 150 "$@"; }
-# Wine sets USERPROFILE itself and passes no variable of its own from here:
-# cmd sets it for the program, and waits for it.
+# Wine sets USERPROFILE itself and passes no QT_ variable on from here, and
+# Velnor takes no arguments: cmd sets both for the program, and waits for it.
 (
     cd "$build" || exit 1
-    exec wine cmd /c "set USERPROFILE=$(winepath -w "$home")&& velnor.exe"
+    exec wine cmd /c "set USERPROFILE=$(winepath -w "$home")&& set QT_QPA_PLATFORM=windows:fontengine=${VELNOR_PLAY_FONTENGINE:-freetype}&& velnor.exe"
 ) >"$work/velnor.out" 2>"$work/velnor.err" &
 app=$!
 pids+=($app)
