@@ -122,18 +122,23 @@ wait "$app" || status=$?
 [ ! -s "$work/stdout" ] && [ ! -s "$work/stderr" ] || fail "printed: $(cat "$work/stdout" "$work/stderr")"
 
 # Open the File and Open the Folder, from the keyboard, on a file in a folder
-# whose name is not UTF-8: the opener (a stand-in for xdg-open) is handed the
-# URL of the name's own bytes, in the caller's environment, without the
+# whose name is not UTF-8: the opener (a stand-in for each the window may
+# choose: gio, kde-open, xdg-open) is handed the URL, its last argument, of the
+# name's own bytes, in the caller's environment, without the
 # session bus the window settled on for itself, and nothing makes a runtime
 # folder for it, whether XDG_RUNTIME_DIR names a missing one or none.
 mkdir "$work/caf"$'\xE9' "$work/bin" "$work/tmp"
 printf '%s' "$fixed" >"$work/caf"$'\xE9'/quiz.tsv
 cat >"$work/bin/xdg-open" <<'OPENER'
 #!/bin/sh
-{ printf '%s\n' "$1"; env; } >"$VELNOR_OPENED.new"
+for url; do :; done
+{ printf '%s\n' "$url"; env; } >"$VELNOR_OPENED.new"
 mv "$VELNOR_OPENED.new" "$VELNOR_OPENED"
 OPENER
 chmod +x "$work/bin/xdg-open"
+for opener in gio kde-open kde-open5; do
+    cp "$work/bin/xdg-open" "$work/bin/$opener"
+done
 open_from_the_keyboard() { # RUNTIME_DIR ("unset": none)
     local runtime=(XDG_RUNTIME_DIR="$1") key url
     [ "$1" != unset ] || runtime=(-u XDG_RUNTIME_DIR)

@@ -608,7 +608,8 @@ hears() {
 # focus comes back when the flash is over, not before; Orca 48 and 51 show it
 # on the line of the control that carries it, and so with what the control
 # shows next.
-orca_release=$(orca --version | awk '{ print int($2) }')
+# orca --version prints the release alone, as 43.1.
+orca_release=$(orca --version 2>/dev/null | grep -Eo '[0-9]+' | head -n 1)
 stays() {
     local last
     [ "$orca_release" -le 43 ] || return 0
