@@ -1453,7 +1453,10 @@ void TestCheckWindow::drop_on_velnor_file()
     QCoreApplication::sendEvent(&w, &drop);
     QTRY_COMPARE_WITH_TIMEOUT(w.verdict_label->text(), u"3 questions will load."_s, in_time_ms);
     QCOMPARE(w.file_label->text(), u"File: "_s + shown(dropped));
-    QCOMPARE(w.questions.rowCount(), 3);
+    // A file written a moment ago is checked again at the next event beside
+    // it, such as the one its first reading makes, and the table is filled
+    // again then.
+    QTRY_COMPARE_WITH_TIMEOUT(w.questions.rowCount(), 3, in_time_ms);
 }
 
 void TestCheckWindow::item_read_on_focus_data()
