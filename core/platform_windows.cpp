@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -262,8 +263,21 @@ int create_new_file(const QByteArray &path, QByteArrayView bytes)
 
 int InputFile::open(const QByteArray &path)
 {
-    fd = ::_wopen(wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-    return fd < 0 ? errno : 0;
+    // Shared for everything, as the C runtime's _wopen does not share it for
+    // deletion: a spreadsheet saving meanwhile replaces the file by renaming
+    // a new one over it, and must not fail while the file is being read.
+    const HANDLE file = ::CreateFileW(wide(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return errno_of(::GetLastError());
+    fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        const int error = errno;
+        ::CloseHandle(file);
+        return error;
+    }
+    return 0;
 }
 
 Kind InputFile::kind(int *error)

@@ -340,12 +340,12 @@ shown() {
 # The questions of the quiz being played: each step may say only the one it
 # expects, and that once.
 questions=()
-heard_questions() {
+heard_questions() { # HEARD EXPECTED [TIMES]
     local question count
     for question in "${questions[@]}"; do
         count=$(grep -oF -- "$question" <<<"$1" | wc -l)
         if [[ "$2" == *"$question"* ]]; then
-            [ "$count" -le 1 ] || echo "\"$question\" heard $count times"
+            [ "$count" -le "${3:-1}" ] || echo "\"$question\" heard $count times"
         else
             [ "$count" -eq 0 ] || echo "\"$question\" heard, where this step says none or another"
         fi
@@ -359,8 +359,12 @@ steps=0
 # message may show the last one again, as Orca 48 and 51 do with the line of
 # the control that carries it, but no other; with "again", a step with a
 # message may do so too, before its own.
+#
+# When the step set may_repeat to the words of the focused control, Orca may
+# say them once more after the step's own (see the Restart Quiz step).
+may_repeat=()
 expect() {
-    local heard end wrong lines checked count
+    local heard end wrong lines checked count expected=$2 times=1 tail
     quiet 15
     end=$(stat -c %s "$log")
     heard=$(said "$offset" "$end")
@@ -370,23 +374,30 @@ expect() {
         end=$(stat -c %s "$log")
         heard=$(said "$offset" "$end")
     fi
+    for tail in "${may_repeat[@]}"; do
+        if [ "$heard" = "$2 | $tail" ]; then
+            expected=$heard times=2
+            echo "  (Orca said the focused option again, after the step's own words: \"$tail\")"
+        fi
+    done
+    may_repeat=()
     lines=$(shown "$offset" "$end")
     checked=$lines
     [ "${4:-}" != again ] || [ -z "$message" ] || checked=$(shown "$offset" "$end" "$message" "$3")
     offset=$end
     steps=$((steps + 1))
-    wrong=$(heard_questions "$heard" "$2")
+    wrong=$(heard_questions "$heard" "$2" "$times")
     [ -z "$wrong" ] || fail "$1: $wrong:
   Orca said: $heard"
-    [ "$heard" = "$2" ] || fail "$1:
+    [ "$heard" = "$expected" ] || fail "$1:
   Orca said: $heard
   expected:  $2"
-    wrong=$(heard_questions "$checked" "${3:-$message}")
+    wrong=$(heard_questions "$checked" "${3:-$message}" "$times")
     [ -z "$wrong" ] || fail "$1: on the braille display, $wrong:
   braille: $lines"
     if [ -n "${3:-}" ]; then
         count=$(grep -oF -- "$3" <<<"$checked" | wc -l || true)
-        [ "$count" -eq 1 ] || fail "$1: the braille display showed \"$3\" $count times:
+        [ "$count" -ge 1 ] && [ "$count" -le "$times" ] || fail "$1: the braille display showed \"$3\" $count times:
   braille: $lines"
     fi
     message=${3:-$message}
@@ -528,6 +539,15 @@ press space "Check Answer, wrong" "Next Question button | ❌ Wrong. Score: 2 / 
 press space "Next Question, past the last" "Restart Quiz button | Quiz finished. Well done! You reached the end. Final Score: 2 / 3" \
     "Quiz finished. Well done! You reached the end. Final Score: 2 / 3"
 read_again "Orca+KP_Enter twice" "Quiz completed. Final Score: 2 / 3"
+# Restart Quiz unchecks the last pick, here the first option, just before the
+# focus moves to it with its new description. Orca 48 and 51 take a focus
+# event ahead of the events queued before it, and compare a later change with
+# what they last knew of the control, which they forget once a minute. So
+# when Orca runs behind and forgets meanwhile, the uncheck and the description
+# are taken as news about the focused option, Space being the last key, and
+# said again. That repeat, of the right question, is allowed; no other is.
+may_repeat=("not selected" "not selected | What is 2 + 2? Question 1 of 3. Score: 0 / 3"
+    "What is 2 + 2? Question 1 of 3. Score: 0 / 3")
 press space "Restart Quiz" "Options panel | Options | 1 not selected radio button | What is 2 + 2? Question 1 of 3. Score: 0 / 3" \
     "What is 2 + 2? Question 1 of 3. Score: 0 / 3"
 stop_velnor

@@ -97,9 +97,15 @@ bool write_by_rename(const QString &path, const QByteArray &bytes, bool replace 
 #ifdef _WIN32
     const std::wstring from = QDir::toNativeSeparators(temporary).toStdWString();
     const std::wstring to = QDir::toNativeSeparators(path).toStdWString();
-    if (replace && QFile::exists(path))
-        return ::ReplaceFileW(to.c_str(), from.c_str(), nullptr, 0, nullptr, nullptr);
-    return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
+    // Windows renames over no file that is open, and the window may be
+    // reading it: an editor then tries again, and so does this.
+    return QTest::qWaitFor(
+        [&] {
+            if (replace && QFile::exists(path))
+                return bool(::ReplaceFileW(to.c_str(), from.c_str(), nullptr, 0, nullptr, nullptr));
+            return bool(::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING));
+        },
+        5000);
 #else
     Q_UNUSED(replace);
     return std::rename(platform::from_qstring(temporary).constData(),

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -78,6 +79,8 @@ private Q_SLOTS:
     void home_outside_the_code_page();
     void no_home_on_windows();
     void bytes_as_they_are();
+    void saved_over_while_read_data();
+    void saved_over_while_read();
     void command_line_data();
     void command_line();
     void hand_over_data();
@@ -208,6 +211,54 @@ void TestPlatform::bytes_as_they_are()
         });
     QCOMPARE(reading.status, FileReading::Status::Read);
     QCOMPARE(read, bytes);
+}
+
+void TestPlatform::saved_over_while_read_data()
+{
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("a new file renamed over it") << false;
+    QTest::newRow("removed") << true;
+}
+
+// A spreadsheet or editor that saves while the file is being read, by
+// renaming a new file over it or by removing it first, is not refused: on
+// Windows a file open without sharing for deletion cannot be removed.
+void TestPlatform::saved_over_while_read()
+{
+    QFETCH(bool, removed);
+#ifdef _WIN32
+    if (!removed)
+        QSKIP("Windows renames over no file that is open, however it is shared: an editor "
+              "saving so tries again once the file is closed");
+#endif
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"q.tsv"_s);
+    const QByteArray before("q\nA\ta\tb\tc\td\t1\n");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(before), before.size());
+    }
+    bool saved = false;
+    QByteArray read;
+    const FileReading reading =
+        read_question_file(platform::from_qstring(path), [&](QByteArrayView piece) {
+            if (read.isEmpty()) {
+                if (removed) {
+                    saved = QFile::remove(path);
+                } else {
+                    QSaveFile file(path);
+                    saved =
+                        file.open(QIODevice::WriteOnly) && file.write("q\n") == 2 && file.commit();
+                }
+            }
+            read += piece;
+            return true;
+        });
+    QVERIFY2(saved, removed ? "not removed" : "not renamed over");
+    QCOMPARE(reading.status, FileReading::Status::Read);
+    QCOMPARE(read, before);
 }
 
 void TestPlatform::command_line_data()
