@@ -193,7 +193,15 @@ packager_build_on_debian() {
         ensure_packages "${velnor_run_packages[@]}"
         "${as_builder[@]}" cmake -S . -B build -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=ON
         # Below the tests of lanes side by side, as in script/test.
-        nice -n 10 "${as_builder[@]}" cmake --build build -j"$(nproc)"
+        nice -n 10 "${as_builder[@]}" cmake --build build -j"$(nproc)" 2>&1 | tee /build/build.log
+        [ "${PIPESTATUS[0]}" -eq 0 ] || exit 1
+        # The project builds with no warning; here that holds for Debian'"'"'s
+        # flags, which the builds with warnings as errors do not use.
+        if [ "${1:-}" = all ] && grep -q ": warning: " /build/build.log; then
+            echo "script/test --debian --tarball: the build gave warnings:"
+            grep ": warning: " /build/build.log
+            exit 1
+        fi
         status=0
         "${as_builder[@]}" ctest --test-dir build --output-on-failure || status=$?
         # ctest shows only what failed tests said; a skip says why, too.
