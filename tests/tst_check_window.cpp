@@ -27,6 +27,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSemaphore>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -43,7 +44,9 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <system_error>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -269,6 +272,8 @@ private Q_SLOTS:
     void opens_with_the_desktop();
     void says_why_not_opened_data();
     void says_why_not_opened();
+    void opens_through_the_shell_data();
+    void opens_through_the_shell();
     void closes_at_once();
 
     void long_report();
@@ -1228,6 +1233,86 @@ void TestCheckWindow::says_why_not_opened()
     QCOMPARE(w->open_failure->text(), said + u' ' + copied);
     QCOMPARE(w->focusWidget(), folder ? w->btn_open_folder : w->btn_open_file);
     QTRY_COMPARE(told(*w), copied);
+#endif
+}
+
+void TestCheckWindow::opens_through_the_shell_data()
+{
+    // Whether the file's type has a program to open it with.
+    QTest::addColumn<bool>("registered");
+    QTest::newRow("a type with a program") << true;
+    QTest::newRow("a type with none") << false;
+}
+
+// On Windows the file goes to the program that its type is opened with, as
+// Explorer does; where there is none, the window says so.
+void TestCheckWindow::opens_through_the_shell()
+{
+#ifndef _WIN32
+    QSKIP("file types and the programs that open them are Windows's shell's");
+#else
+    if (QGuiApplication::platformName() != u"windows")
+        QSKIP("only the windows platform hands files to the shell");
+    QFETCH(bool, registered);
+    // A type of this test's own, for this user alone, gone afterwards.
+    const QString type = u".velnor-test-"_s + QString::number(QCoreApplication::applicationPid());
+    const QString program = u"Velnor.Test"_s + type;
+    const QString path = dir->filePath(u"Ζωή's quiz"_s + type);
+    const QString copy = QDir::toNativeSeparators(dir->filePath(u"opened.tsv"_s));
+    // Windows sees a user's own types among all (HKEY_CLASSES_ROOT); Wine
+    // sees only the machine's there, which this test writes where the user's
+    // go unseen.
+    std::vector<std::unique_ptr<QSettings>> places;
+    const auto forget = qScopeGuard([&] {
+        for (const auto &classes : places) {
+            classes->remove(type);
+            classes->remove(program);
+            classes->sync();
+        }
+    });
+    const auto register_in = [&](const QString &root) {
+        auto &classes =
+            places.emplace_back(std::make_unique<QSettings>(root, QSettings::NativeFormat));
+        // "Default" stands for a key's own value.
+        classes->setValue(type + u"/Default"_s, program);
+        classes->setValue(program + u"/shell/open/command/Default"_s,
+                          u"\"%1\" /c copy /y \"%2\" \"%3\""_s.arg(
+                              qEnvironmentVariable("ComSpec", u"C:\\Windows\\System32\\cmd.exe"_s),
+                              u"%1"_s, copy));
+        classes->sync();
+        return classes->status() == QSettings::NoError;
+    };
+    if (registered) {
+        QVERIFY(register_in(u"HKEY_CURRENT_USER\\Software\\Classes"_s));
+        const QSettings all(u"HKEY_CLASSES_ROOT"_s, QSettings::NativeFormat);
+        if (all.value(type + u"/Default"_s) != program)
+            QVERIFY(register_in(u"HKEY_CLASSES_ROOT"_s));
+    }
+    QVERIFY(write_in_place(path, good_rows(2)));
+    std::optional<CheckWindow> w;
+    w.emplace(platform::from_qstring(path), example_path);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&*w));
+    QTRY_COMPARE_WITH_TIMEOUT(w->verdict_label->text(), u"2 questions will load."_s, in_time_ms);
+    QSignalSpy done(&*w, &CheckWindow::opened);
+
+    QTest::keyClick(&*w, Qt::Key_F, Qt::AltModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, in_time_ms);
+    QCOMPARE(done.front().front().toBool(), registered);
+    if (registered) {
+        const auto opened = [&copy] {
+            QFile file(copy);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(opened(), good_rows(2), in_time_ms);
+        QVERIFY(!w->open_failure->isVisible());
+    } else {
+        QVERIFY(w->open_failure->isVisible());
+        QCOMPARE(w->open_failure->text(),
+                 u"The file could not be opened: no program on this computer would open it. "
+                 "Open it from your spreadsheet program, such as LibreOffice Calc. It is at: "_s
+                     + QDir::toNativeSeparators(path));
+    }
 #endif
 }
 
