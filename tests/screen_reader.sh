@@ -89,7 +89,7 @@ export HOME=$work/home GSETTINGS_BACKEND=memory
 mkdir -p "$HOME"
 
 # evdev's codes of the keys the test presses, for the compositors.
-declare -A key_codes=([Tab]=15 [space]=57 [Up]=103 [Down]=108 [Insert]=110 [KP_Enter]=96 [Alt_L]=56 [F4]=62 [q]=16 [a]=30)
+declare -A key_codes=([Tab]=15 [space]=57 [Up]=103 [Down]=108 [Insert]=110 [KP_Enter]=96 [Alt_L]=56 [F4]=62 [q]=16 [a]=30 [f]=33 [c]=46)
 
 # key_events EVENT...: sends the key events in turn, the way the session
 # takes them from a program: +KEY presses KEY, -KEY lets go of it, and a
@@ -589,7 +589,10 @@ printf 'question\ta\tb\tc\td\tanswer\nWhat is 2 + 2?\t3\t4\t5\t6\tB\nCapital of 
 start_check_window() {
     offset=$(stat -c %s "$log")
     message=
-    "$velnor_check" --window "$1" >"$work/stdout" 2>"$work/stderr" &
+    # With no program on PATH to open a file with, as on a desktop that has
+    # none: the window tells of that (the last steps).
+    mkdir -p "$work/no-openers"
+    PATH=$work/no-openers "$velnor_check" --window "$1" >"$work/stdout" 2>"$work/stderr" &
     app=$!
     pids+=($app)
     wait_for 30 sh -c 'wmctrl -l | grep -q " Check the Question File$"' || fail "no check window"
@@ -676,6 +679,12 @@ tap Alt_L+a
 hears "Alt+A: Check Again, with faults" "1 of 4 questions will load" "nothing has changed since the last check" \
     -- "1 of 4 questions will load: 3 lines are skipped. Checked again at "
 stays "Alt+A: Check Again, with faults" "nothing has changed since the last check."
+tap Alt_L+f
+hears "Alt+F: Open the File, with no program" "Copy the Path" "The file could not be opened" \
+    "LibreOffice Calc. It is at: $quiz" -- "The file could not be opened"
+tap Alt_L+c
+hears "Alt+C: Copy the Path" "Open the File" "The path is copied: paste it with Ctrl+V" \
+    -- "The path is copied: paste it with Ctrl+V."
 stop_velnor
 stop_orca
 echo "check window: $steps steps heard as expected"
