@@ -280,9 +280,13 @@ stop_orca() {
     done
     # Orca logs as a traceback its failure to find a speech server (48) and a
     # braille display (each time it looks); any other, up to the stop, is a
-    # failure on an event.
+    # failure on an event. Another thread's lines of the log may come between
+    # a traceback's first line and its first frame.
     failure=$(head -c "$end" "$log" \
-        | awk '/^Traceback/ { getline frame; if (frame !~ /orca\/(speech|braille)\.py", line [0-9]+, in init$/) { print; print frame; n = 10 } next }
+        | awk '/^Traceback/ {
+                   do { if ((getline frame) <= 0) frame = "" } while (frame ~ /^[0-9][0-9:.]* - /)
+                   if (frame !~ /orca\/(speech|braille)\.py", line [0-9]+, in init$/) { print; print frame; n = 10 }
+                   next }
                n-- > 0')
     [ -z "$failure" ] || fail "Orca failed on an event: $failure"
 }
