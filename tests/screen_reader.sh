@@ -292,11 +292,12 @@ stop_orca() {
 }
 
 # quiet TENTHS: waits until Orca has logged nothing since the last step for
-# that many tenths of a second (for 40 s at most), so that it has caught up
-# with the last key. Orca 48 and 51 empty their caches on a timer, and say
-# so: that is no activity.
+# that many tenths of a second (for 120 s at most: on two CPUs shared with
+# other lanes' builds and tests Orca may take long to work through a queue),
+# so that it has caught up with the last key. Orca 48 and 51 empty their
+# caches on a timer, and say so: that is no activity.
 quiet() {
-    local lines last=-1 still=0 deadline=$((SECONDS + 40))
+    local lines last=-1 still=0 deadline=$((SECONDS + 120))
     while [ $SECONDS -lt $deadline ]; do
         lines=$(tail -c +$((offset + 1)) "$log" \
             | grep -cvE '^[0-9:.]+ - ([A-Za-z]+: Clearing (local )?cache\.|AXCacheManager: Invalidating cache.*Automatic interval-based clearing\.)$' || true)
@@ -309,7 +310,8 @@ quiet() {
         fi
         sleep 0.1
     done
-    fail "Orca's log is still growing after 40 s"
+    fail "Orca's log is still growing after 120 s; its last lines:
+$(tail -n 15 "$log")"
 }
 
 # said FROM TO: what Orca said between those bytes of its log, one utterance
