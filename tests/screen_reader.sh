@@ -79,6 +79,7 @@ EOF
         kill ${left//,/ } 2>/dev/null || true
         fail "processes left running: $left"
     fi
+    [ "$status" -lt 128 ] || fail "the test on $session was ended by signal $((status - 128))"
     [ "$status" -ne 0 ] || echo "screen reader on $session: passed in $((SECONDS - started)) s"
     exit "$status"
 fi
@@ -110,7 +111,10 @@ key_events() {
     if [ "$session" = x11 ]; then
         xdotool "${commands[@]}"
     else
-        echo "${line[*]}" >&"${keys[1]}"
+        # A program that has ended takes no more keys: said so, rather than
+        # ended by SIGPIPE without a word.
+        { [ -n "${keys_PID:-}" ] && echo "${line[*]}" >&"${keys[1]}"; } 2>/dev/null \
+            || fail "the program that hands $session the keys has ended: $(cat "$work/keys.log")"
         read -r -t 20 -u "${keys[0]}" reply && [ "$reply" = ok ] \
             || fail "$session did not take the keys $*: $(cat "$work/keys.log")"
     fi
@@ -321,7 +325,10 @@ $(tail -n 15 "$log")"
 # utterance as its name (43 says them apart), and the window as "Velnor
 # frame" (51 leaves out the role).
 said() {
-    tail -c +$(($1 + 1)) "$log" | head -c $(($2 - $1)) \
+    # Cut at the end first: a tail still writing what Orca logged meanwhile
+    # when head had its bytes would die of SIGPIPE, and under pipefail end
+    # the test without a word.
+    head -c "$2" "$log" | tail -c +$(($1 + 1)) \
         | sed -En "s/^[0-9:.]+ - SPEECH OUTPUT: '(.*)' ?\{.*\}$/\1/p" \
         | { grep -vxE '(tab|space|insert) ?' || true; } \
         | sed -E 's/ push button/ button/; s/\.? *$//; s/^Velnor$/Velnor frame/; s/ statusbar$/ status bar/' \
@@ -336,7 +343,7 @@ said() {
 # once counted once; without those that hold LEAVE_OUT, unless they hold
 # UNLESS too. Orca works them out with no display attached, and logs each.
 shown() {
-    tail -c +$(($1 + 1)) "$log" | head -c $(($2 - $1)) \
+    head -c "$2" "$log" | tail -c +$(($1 + 1)) \
         | sed -En "s/^[0-9:.]+ - BRAILLE LINE:  '(.*)'$/\1/p" \
         | uniq \
         | awk -v out="${3:-}" -v unless="${4:-}" 'out == "" || !index($0, out) || (unless != "" && index($0, unless))' \
