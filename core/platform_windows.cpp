@@ -263,9 +263,9 @@ int create_new_file(const QByteArray &path, QByteArrayView bytes)
 
 int InputFile::open(const QByteArray &path)
 {
-    // Shared for everything, as the C runtime's _wopen does not share it for
-    // deletion: a spreadsheet saving meanwhile replaces the file by renaming
-    // a new one over it, and must not fail while the file is being read.
+    // Shared for everything, deletion too, which the C runtime's _wopen does
+    // not share: a program that saves by removing the file first must not be
+    // refused while the file is being read.
     const HANDLE file = ::CreateFileW(wide(path).c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
