@@ -35,9 +35,13 @@ int main(int argc, char *argv[])
     // same way in the build tree.
     const QString example =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(VELNOR_EXAMPLE));
-    CheckWindow window(file, QDir::cleanPath(example));
-    window.caller_environment = quiet_start.caller_environment();
-    window.show();
-    quiet_start.window_shown();
-    return app.exec();
+    int status = 0;
+    {
+        CheckWindow window(file, QDir::cleanPath(example));
+        window.caller_environment = quiet_start.caller_environment();
+        window.show();
+        quiet_start.window_shown();
+        status = app.exec();
+    }
+    return quiet_start.finish(status);
 }

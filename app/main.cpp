@@ -19,8 +19,12 @@ int main(int argc, char *argv[])
     // Ties the window to its desktop entry, for launchers and docks.
     QGuiApplication::setDesktopFileName(QStringLiteral(VELNOR_APP_ID));
 
-    Velnor window;
-    window.show();
-    quiet_start.window_shown();
-    return app.exec();
+    int status = 0;
+    {
+        Velnor window;
+        window.show();
+        quiet_start.window_shown();
+        status = app.exec();
+    }
+    return quiet_start.finish(status);
 }

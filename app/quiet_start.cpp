@@ -3,12 +3,14 @@
 
 #include "app/quiet_start.h"
 
+#include <QGuiApplication>
 #include <QString>
 #include <QtGlobal>
 
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -310,4 +312,13 @@ void QuietStart::window_shown()
     ::close(saved_stderr);
     saved_stderr = -1;
     user_stderr = STDERR_FILENO;
+}
+
+int QuietStart::finish(int status)
+{
+    if (QGuiApplication::platformName().startsWith(u"wayland")) {
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
+    return status;
 }

@@ -11,6 +11,8 @@
 //     quiet_start.qt_started();
 //     ... the window is made and shown ...
 //     quiet_start.window_shown();
+//     ... app.exec(), and the window closed ...
+//     return quiet_start.finish(status);
 //
 // From then on Qt's messages are still dropped, but for the two ways Qt ends
 // a running program: a fatal error and a lost display, each said in one line.
@@ -83,6 +85,14 @@ public:
     // bus the caller gave, since the one settled here stays for Qt's whole
     // life. Once Qt has started, the rest is the caller's again.
     QProcessEnvironment caller_environment() const;
+
+    // Once the event loop has returned and the window is gone: the status to
+    // end with. On Wayland the program ends here, with that status: Qt's
+    // Wayland plugin, as it takes down its connection to the compositor, can
+    // wait for ever for a read that one of its threads prepared and left
+    // when it quit. Nothing is left to do by then; the compositor and the
+    // buses let go of a program that has ended as of one that quit.
+    int finish(int status);
 
 private:
     // DBUS_SESSION_BUS_ADDRESS as the caller gave it, none where unset.

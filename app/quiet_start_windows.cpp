@@ -90,3 +90,8 @@ QProcessEnvironment QuietStart::caller_environment() const
 {
     return QProcessEnvironment(QProcessEnvironment::InheritFromParent);
 }
+
+int QuietStart::finish(int status)
+{
+    return status;
+}
