@@ -88,7 +88,7 @@ uses_gui() {
 
 run_test() { # NAME PLATFORM: runs it, its exit status in $work/NAME-PLATFORM.status
     local name=$1 platform=$2 status=0 options=()
-    uses_gui "$name" && options=(-platform "$(platform_option "$platform")")
+    [[ " $gui_tests " != *" $name "* ]] || options=(-platform "$(platform_option "$platform")")
     (cd "$build/tests" && timeout 900 wine "$name.exe" "${options[@]}" \
         -o "$(winepath -w "$work/$name-$platform.xml"),junitxml" \
         -o "$(winepath -w "$work/$name-$platform.txt"),txt" \
@@ -117,7 +117,7 @@ tests=$(cd "$build/tests" && ls tst_*.exe 2>/dev/null | sed 's/\.exe$//')
 # One at a time, each with a Wine server of its own: tests run side by side,
 # or one after another in the same server, leave Wine unable to make windows
 # after a while (CreateWindowEx fails, with no error).
-gui_tests=$(for name in $tests; do uses_gui "$name" && echo "$name"; done)
+gui_tests=$(for name in $tests; do uses_gui "$name" && echo "$name"; done | paste -sd ' ')
 for name in $tests; do
     run_test "$name" offscreen
     wineserver -w
