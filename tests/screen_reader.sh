@@ -90,7 +90,7 @@ export HOME=$work/home GSETTINGS_BACKEND=memory
 mkdir -p "$HOME"
 
 # evdev's codes of the keys the test presses, for the compositors.
-declare -A key_codes=([Tab]=15 [space]=57 [Up]=103 [Down]=108 [Insert]=110 [KP_Enter]=96 [Alt_L]=56 [F4]=62 [q]=16 [a]=30 [f]=33 [c]=46)
+declare -A key_codes=([Tab]=15 [space]=57 [Up]=103 [Down]=108 [Insert]=110 [KP_Enter]=96 [Alt_L]=56 [F4]=62 [Escape]=1 [q]=16 [a]=30 [f]=33 [c]=46)
 
 # key_events EVENT...: sends the key events in turn, the way the session
 # takes them from a program: +KEY presses KEY, -KEY lets go of it, and a
@@ -510,12 +510,18 @@ stop_velnor() {
     else
         tap Alt_L+F4
     fi
-    wait_for 20 sh -c "! kill -0 $app" || fail "Velnor still running after its window was closed"
+    ended_well Velnor "its window was closed"
+}
+
+# ended_well WHO WHEN: $app, which WHO names, ends soon after WHEN, with
+# status 0, having printed nothing.
+ended_well() {
+    wait_for 20 sh -c "! kill -0 $app" || fail "$1 still running after $2"
     local status=0
     wait "$app" || status=$?
-    [ "$status" -eq 0 ] || fail "Velnor's exit status is $status"
+    [ "$status" -eq 0 ] || fail "$1's exit status is $status"
     [ ! -s "$work/stdout" ] && [ ! -s "$work/stderr" ] \
-        || fail "Velnor printed: $(cat "$work/stdout" "$work/stderr")"
+        || fail "$1 printed: $(cat "$work/stdout" "$work/stderr")"
 }
 
 echo "The built-in quiz, with the session bus given in DBUS_SESSION_BUS_ADDRESS:"
@@ -590,13 +596,31 @@ echo "$steps steps heard as expected"
 # around them (roles, the list's name) differs between its releases, so each
 # step asks only for the words that carry the news, in speech and on the
 # braille display. The window is the same on every session, so it is heard
-# on X11, where each release's Orca plays it.
-[ "$session" = x11 ] || exit 0
+# on X11, where each release's Orca plays it; on a compositor, the test hears
+# it open, as a Wayland window, and end when Escape closes it.
 velnor_check=$(dirname "$velnor")/velnor-check
 [ -x "$velnor_check" ] || fail "no velnor-check beside $velnor"
-mkdir -p "$work/check"
+mkdir -p "$work/check" "$work/no-openers"
 quiz=$work/check/quiz.tsv
 printf 'question\ta\tb\tc\td\tanswer\nWhat is 2 + 2?\t3\t4\t5\t6\tB\nCapital of France?\tBerlin\tParis\tRome\tMadrid\t2\nLargest planet?,Mars,Venus,Jupiter,Mercury,3\nHow many sides has a hexagon?\t5\t6\t7\t8\t2.0\n' >"$quiz"
+
+if [ "$session" != x11 ]; then
+    echo "The check window, opened and closed with Escape:"
+    start_orca
+    offset=$(stat -c %s "$log")
+    PATH=$work/no-openers "$velnor_check" --window "$quiz" >"$work/stdout" 2>"$work/stderr" &
+    app=$!
+    pids+=($app)
+    wait_for 30 sh -c "tail -c +$((offset + 1)) '$log' | grep -q \"SPEECH OUTPUT: '.*1 of 4 questions will load\"" \
+        || fail "Orca did not hear the check window's verdict; its stderr: $(head -c 2000 "$work/stderr")"
+    ! xwininfo -root -tree | grep -q '"Check the Question File"' \
+        || fail "the check window is on Xwayland, not on Wayland"
+    tap Escape
+    ended_well "the check window" "Escape closed it"
+    stop_orca
+    echo "check window: heard, and ended when Escape closed it"
+    exit 0
+fi
 
 # start_check_window FILE: as start_velnor, for the check window.
 start_check_window() {
@@ -604,7 +628,6 @@ start_check_window() {
     message=
     # With no program on PATH to open a file with, as on a desktop that has
     # none: the window tells of that (the last steps).
-    mkdir -p "$work/no-openers"
     PATH=$work/no-openers "$velnor_check" --window "$1" >"$work/stdout" 2>"$work/stderr" &
     app=$!
     pids+=($app)
