@@ -128,7 +128,7 @@ _windows_qt_in_root() {
         return 0
     fi
     echo "Building Qt $version for Windows (recipe $hash) into $windows_qt_dir;" \
-        "on 8 idle cores this takes some 40 minutes. The log: $debian_root/work/build-qt.log"
+        "some 50 minutes of processor time: 7 to 8 minutes on 15 idle cores. The log: $debian_root/work/build-qt.log"
     local started=$SECONDS status=0
     in_debian_root 'cd /work/velnor
         nice -n 10 script/windows/build-qt "$1" >/work/build-qt.log 2>&1 || { tail -n 60 /work/build-qt.log; exit 1; }
