@@ -48,7 +48,7 @@ windows_build_packages=(
 # pixel tests and the colour marks use, the icon's rasteriser and NSIS.
 windows_test_packages=(
     wine wine64 xvfb xauth xdotool x11-utils procps file
-    imagemagick librsvg2-bin icoutils nsis zip unzip
+    imagemagick librsvg2-bin icoutils nsis zip unzip bsdutils
     fonts-liberation2 fonts-noto-color-emoji fontconfig python3-fonttools
 )
 

@@ -11,7 +11,8 @@
 #    that ends without a whole file has crashed;
 # 2. velnor-check.exe on every committed fixture against velnor-check built
 #    for Linux from the same tree, stdout, stderr and exit status byte for
-#    byte (VELNOR_LINUX_CHECK names one already built);
+#    byte (VELNOR_LINUX_CHECK names one already built), and on a console,
+#    where its text must read the same;
 # 3. the real velnor.exe: a whole quiz played with the keyboard, with
 #    FreeType drawing its text (VELNOR_PLAY_FONTENGINE names another engine):
 #    under Wine, Qt's engines for Windows's own font systems cannot draw the
@@ -24,7 +25,7 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source=$(cd "$here/../.." && pwd)
 source "$source/tests/lib/needs.sh"
-needs wine wine Xvfb xvfb xdotool xdotool import imagemagick python3 python3 cmp diffutils
+needs wine wine Xvfb xvfb xdotool xdotool import imagemagick python3 python3 cmp diffutils script bsdutils
 
 build=$(cd "${1:?usage: run.sh BUILD_DIR}" && pwd)
 source "$source/script/lib/windows.sh"
@@ -161,6 +162,35 @@ for fixture in * "" missing.tsv; do
 done
 cd "$source" || exit 1
 say "velnor-check.exe: $compared runs compared with Linux byte for byte"
+
+# In a terminal Wine gives the program a console, as cmd and PowerShell do on
+# Windows, and a console reads a program's bytes in its own code page, not as
+# UTF-8: there velnor-check writes characters, and its quotes, arrows and
+# accents must read as on Linux. The console lays the text out itself (it
+# wraps at its width and moves the cursor with escapes), so spaces, line ends
+# and escapes are left out of the comparison.
+on_console=libreoffice_decimals.tsv
+shown_text() { sed -E 's/\x1b\[[0-9;?]*[A-Za-z]//g; s/\x1b\][^\x07]*\x07//g' | tr -d ' \t\r\n'; }
+(cd "$source/tests/fixtures" && HOME=$work LC_ALL=C.UTF-8 "$linux_check" "$on_console" >"$work/linux.out" 2>&1)
+linux_status=$?
+(cd "$source/tests/fixtures" \
+    && LC_ALL=C.UTF-8 script -qec "wine $(printf '%q' "$build/velnor-check.exe") $on_console" /dev/null \
+        >"$work/console.out" 2>&1 </dev/null)
+console_status=$?
+wineserver -w
+console_ok=1
+console_bad() { bad "$@"; console_ok=0; }
+expected=$(shown_text <"$work/linux.out")
+seen=$(shown_text <"$work/console.out")
+[[ $expected == *“* && $expected == *→* && $expected == *é* ]] \
+    || console_bad "velnor-check $on_console: its report has no curly quote, arrow and é to show on a console"
+if [[ $seen != *"$expected"* ]]; then
+    console_bad "velnor-check $on_console on a console: its text does not read as on Linux"
+    printf 'on Linux:    %s\non a console: %s\n' "${expected:0:160}" "${seen:0:400}"
+fi
+[ "$linux_status" = "$console_status" ] \
+    || console_bad "velnor-check $on_console on a console: status $console_status, on Linux $linux_status"
+[ "$console_ok" -eq 0 ] || say "velnor-check.exe: on a console, its quotes, arrows and accents read as on Linux"
 
 # --- 3. the real velnor.exe, played through ------------------------------------
 home=$work/Ζωή
