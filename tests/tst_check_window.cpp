@@ -1254,8 +1254,10 @@ void TestCheckWindow::opens_through_the_shell()
     if (QGuiApplication::platformName() != u"windows")
         QSKIP("only the windows platform hands files to the shell");
     QFETCH(bool, registered);
-    // A type of this test's own, for this user alone, gone afterwards.
-    const QString type = u".velnor-test-"_s + QString::number(QCoreApplication::applicationPid());
+    // A type of this test's own, and of this row's, for this user alone, gone
+    // afterwards: both rows run in one process.
+    const QString type = u".velnor-test-"_s + QString::number(QCoreApplication::applicationPid())
+                         + (registered ? u"-a"_s : u"-b"_s);
     const QString program = u"Velnor.Test"_s + type;
     const QString path = dir->filePath(u"Ζωή's quiz"_s + type);
     const QString copy = QDir::toNativeSeparators(dir->filePath(u"opened.tsv"_s));
@@ -1292,7 +1294,10 @@ void TestCheckWindow::opens_through_the_shell()
     std::optional<CheckWindow> w;
     w.emplace(platform::from_qstring(path), example_path);
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(&*w));
+    // Alt+F reaches the button only in the active window, and Windows makes
+    // a window active only some time after it is shown.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&*w));
     QTRY_COMPARE_WITH_TIMEOUT(w->verdict_label->text(), u"2 questions will load."_s, in_time_ms);
     QSignalSpy done(&*w, &CheckWindow::opened);
 

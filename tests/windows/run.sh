@@ -70,7 +70,9 @@ for case in suite.iter("testcase"):
     if case.find("failure") is not None or case.find("error") is not None:
         failed += 1
         f = case.find("failure") if case.find("failure") is not None else case.find("error")
-        lines.append("  failed: %s: %s" % (name, (f.get("message") or "").splitlines()[0] if f.get("message") else ""))
+        message = (f.get("message") or "").splitlines() or [""]
+        lines.append("  failed: %s: %s" % (name, message[0]))
+        lines.extend("    " + line.strip() for line in message[1:])
     elif case.find("skipped") is not None:
         skipped += 1
         lines.append("  skipped: %s: %s" % (name, case.find("skipped").get("message")))
@@ -107,7 +109,9 @@ report_test() { # NAME PLATFORM
     OK*) [ "$status" -eq 0 ] || bad "$name on $platform: exit status $status with a clean result file" ;;
     *)
         bad "$name on $platform"
-        tail -n 30 "$work/$name-$platform.txt" 2>/dev/null
+        # Each failure where it failed, with what was compared.
+        grep -A4 -E '^FAIL!' "$work/$name-$platform.txt" 2>/dev/null | head -n 60
+        tail -n 10 "$work/$name-$platform.txt" 2>/dev/null
         tail -n 20 "$work/$name-$platform.out"
         ;;
     esac
