@@ -300,8 +300,9 @@ stop_orca() {
 # other lanes' builds and tests Orca may take long to work through a queue),
 # so that it has caught up with the last key. Orca 48 and 51 empty their
 # caches on a timer, and say so: that is no activity.
+catch_up=120
 quiet() {
-    local lines last=-1 still=0 deadline=$((SECONDS + 120))
+    local lines last=-1 still=0 deadline=$((SECONDS + catch_up))
     while [ $SECONDS -lt $deadline ]; do
         lines=$(tail -c +$((offset + 1)) "$log" \
             | grep -cvE '^[0-9:.]+ - ([A-Za-z]+: Clearing (local )?cache\.|AXCacheManager: Invalidating cache.*Automatic interval-based clearing\.)$' || true)
@@ -314,7 +315,7 @@ quiet() {
         fi
         sleep 0.1
     done
-    fail "Orca's log is still growing after 120 s; its last lines:
+    fail "Orca's log is still growing after $catch_up s; its last lines:
 $(tail -n 15 "$log")"
 }
 
@@ -496,8 +497,9 @@ start_velnor() {
         wait_for 20 sh -c "xdotool getactivewindow | xargs printf '0x%08x\n' | grep -qi '$wid'" \
             || fail "the Velnor window did not take the focus"
     else
-        wait_for 30 sh -c "tail -c +$((offset + 1)) '$log' | grep -q \"SPEECH OUTPUT: 'Velnor\"" \
-            || fail "Orca heard of no Velnor window taking the focus; Velnor's stderr: $(head -c 2000 "$work/stderr")"
+        wait_for "$catch_up" sh -c "tail -c +$((offset + 1)) '$log' | grep -q \"SPEECH OUTPUT: 'Velnor\"" \
+            || fail "Orca heard of no Velnor window taking the focus; Velnor's stderr: $(head -c 2000 "$work/stderr")
+  Orca said: $(said "$offset" "$(stat -c %s "$log")")"
         ! xwininfo -root -tree | grep -q '"Velnor"' || fail "Velnor's window is on Xwayland, not on Wayland"
     fi
 }
@@ -611,8 +613,10 @@ if [ "$session" != x11 ]; then
     PATH=$work/no-openers "$velnor_check" --window "$quiz" >"$work/stdout" 2>"$work/stderr" &
     app=$!
     pids+=($app)
-    wait_for 30 sh -c "tail -c +$((offset + 1)) '$log' | grep -q \"SPEECH OUTPUT: '.*1 of 4 questions will load\"" \
-        || fail "Orca did not hear the check window's verdict; its stderr: $(head -c 2000 "$work/stderr")"
+    # Orca may take as long to catch up with a new window as with a key.
+    wait_for "$catch_up" sh -c "tail -c +$((offset + 1)) '$log' | grep -q \"SPEECH OUTPUT: '.*1 of 4 questions will load\"" \
+        || fail "Orca did not hear the check window's verdict; the window is $(kill -0 $app 2>/dev/null && echo running || echo gone); its stderr: $(head -c 2000 "$work/stderr")
+  Orca said: $(said "$offset" "$(stat -c %s "$log")")"
     ! xwininfo -root -tree | grep -q '"Check the Question File"' \
         || fail "the check window is on Xwayland, not on Wayland"
     tap Escape
