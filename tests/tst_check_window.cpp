@@ -1294,14 +1294,14 @@ void TestCheckWindow::opens_through_the_shell()
     std::optional<CheckWindow> w;
     w.emplace(platform::from_qstring(path), example_path);
     w->show();
-    // Alt+F reaches the button only in the active window, and Windows makes
-    // a window active only some time after it is shown.
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&*w));
+    QVERIFY(QTest::qWaitForWindowExposed(&*w));
     QTRY_COMPARE_WITH_TIMEOUT(w->verdict_label->text(), u"2 questions will load."_s, in_time_ms);
     QSignalSpy done(&*w, &CheckWindow::opened);
 
-    QTest::keyClick(&*w, Qt::Key_F, Qt::AltModifier);
+    // Clicked, not Alt+F, which only the active window takes: the first
+    // row's program, a console program, may hold the foreground, and Windows
+    // then does not make this window active.
+    QTest::mouseClick(w->btn_open_file, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, in_time_ms);
     QCOMPARE(done.front().front().toBool(), registered);
     if (registered) {
