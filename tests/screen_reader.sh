@@ -481,6 +481,16 @@ back_to() {
     done
 }
 
+# heard_open WHAT WORDS: on a compositor, where no list of windows can be
+# read, the program $app started has its window once Orca says WORDS (a
+# pattern of grep's) since $offset. Orca may take as long to catch up with a
+# new window as with a key.
+heard_open() {
+    wait_for "$catch_up" sh -c "tail -c +$((offset + 1)) '$log' | grep -q \"SPEECH OUTPUT: '$2\"" \
+        || fail "$1; the program is $(kill -0 "$app" 2>/dev/null && echo running || echo gone); its stderr: $(head -c 2000 "$work/stderr")
+  Orca said: $(said "$offset" "$(stat -c %s "$log")")"
+}
+
 # start_velnor ENV...: starts Velnor with those environment changes and waits
 # for its window to take the focus: on X11 as the window manager has it, on a
 # compositor as Orca hears it. There the window must be a Wayland one, not
@@ -497,9 +507,7 @@ start_velnor() {
         wait_for 20 sh -c "xdotool getactivewindow | xargs printf '0x%08x\n' | grep -qi '$wid'" \
             || fail "the Velnor window did not take the focus"
     else
-        wait_for "$catch_up" sh -c "tail -c +$((offset + 1)) '$log' | grep -q \"SPEECH OUTPUT: 'Velnor\"" \
-            || fail "Orca heard of no Velnor window taking the focus; Velnor's stderr: $(head -c 2000 "$work/stderr")
-  Orca said: $(said "$offset" "$(stat -c %s "$log")")"
+        heard_open "Orca heard of no Velnor window taking the focus" "Velnor"
         ! xwininfo -root -tree | grep -q '"Velnor"' || fail "Velnor's window is on Xwayland, not on Wayland"
     fi
 }
@@ -606,27 +614,8 @@ mkdir -p "$work/check" "$work/no-openers"
 quiz=$work/check/quiz.tsv
 printf 'question\ta\tb\tc\td\tanswer\nWhat is 2 + 2?\t3\t4\t5\t6\tB\nCapital of France?\tBerlin\tParis\tRome\tMadrid\t2\nLargest planet?,Mars,Venus,Jupiter,Mercury,3\nHow many sides has a hexagon?\t5\t6\t7\t8\t2.0\n' >"$quiz"
 
-if [ "$session" != x11 ]; then
-    echo "The check window, opened and closed with Escape:"
-    start_orca
-    offset=$(stat -c %s "$log")
-    PATH=$work/no-openers "$velnor_check" --window "$quiz" >"$work/stdout" 2>"$work/stderr" &
-    app=$!
-    pids+=($app)
-    # Orca may take as long to catch up with a new window as with a key.
-    wait_for "$catch_up" sh -c "tail -c +$((offset + 1)) '$log' | grep -q \"SPEECH OUTPUT: '.*1 of 4 questions will load\"" \
-        || fail "Orca did not hear the check window's verdict; the window is $(kill -0 $app 2>/dev/null && echo running || echo gone); its stderr: $(head -c 2000 "$work/stderr")
-  Orca said: $(said "$offset" "$(stat -c %s "$log")")"
-    ! xwininfo -root -tree | grep -q '"Check the Question File"' \
-        || fail "the check window is on Xwayland, not on Wayland"
-    tap Escape
-    ended_well "the check window" "Escape closed it"
-    stop_orca
-    echo "check window: heard, and ended when Escape closed it"
-    exit 0
-fi
-
-# start_check_window FILE: as start_velnor, for the check window.
+# start_check_window FILE VERDICT: as start_velnor, for the check window; on
+# a compositor it has started once Orca says the VERDICT on FILE.
 start_check_window() {
     offset=$(stat -c %s "$log")
     message=
@@ -635,11 +624,28 @@ start_check_window() {
     PATH=$work/no-openers "$velnor_check" --window "$1" >"$work/stdout" 2>"$work/stderr" &
     app=$!
     pids+=($app)
-    wait_for 30 sh -c 'wmctrl -l | grep -q " Check the Question File$"' || fail "no check window"
-    wid=$(wmctrl -l | awk '/ Check the Question File$/ { print $1 }')
-    wait_for 20 sh -c "xdotool getactivewindow | xargs printf '0x%08x\n' | grep -qi '$wid'" \
-        || fail "the check window did not take the focus"
+    if [ "$session" = x11 ]; then
+        wait_for 30 sh -c 'wmctrl -l | grep -q " Check the Question File$"' || fail "no check window"
+        wid=$(wmctrl -l | awk '/ Check the Question File$/ { print $1 }')
+        wait_for 20 sh -c "xdotool getactivewindow | xargs printf '0x%08x\n' | grep -qi '$wid'" \
+            || fail "the check window did not take the focus"
+    else
+        heard_open "Orca did not hear the check window's verdict" ".*$2"
+    fi
 }
+
+if [ "$session" != x11 ]; then
+    echo "The check window, opened and closed with Escape:"
+    start_orca
+    start_check_window "$quiz" "1 of 4 questions will load"
+    ! xwininfo -root -tree | grep -q '"Check the Question File"' \
+        || fail "the check window is on Xwayland, not on Wayland"
+    tap Escape
+    ended_well "the check window" "Escape closed it"
+    stop_orca
+    echo "check window: heard, and ended when Escape closed it"
+    exit 0
+fi
 
 # hears WHAT WORDS... [-- BRAILLE...]: Orca said each of WORDS since the last
 # step, and showed each of BRAILLE on the display.
@@ -683,7 +689,7 @@ stays() {
 echo "The check window, velnor-check --window:"
 questions=()
 start_orca
-start_check_window "$quiz"
+start_check_window "$quiz" "1 of 4 questions will load"
 hears "opens on a file with three faults" "Row 2, column F" "skipped" "is a letter" "1 of 4 questions will load" \
     -- "1 of 4 questions will load: 3 lines are skipped."
 stays "opens on a file with three faults" "1 of 4 questions will load: 3 lines are skipped."
